@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+// What the command line asks for: window size, full-screen flag, refresh rate.
+struct LaunchOptions {
+  int windowWidth = 800;
+  int windowHeight = 600;
+  bool fullscreen = false;
+  int refreshRate = 60;  // Hz, used only in full-screen mode
+};
+
+// The outcome of reading the command line: the options, the console lines to write
+// (in order), and whether reading failed, which is fatal.
+struct CommandLineResult {
+  LaunchOptions options;
+  std::vector<std::string> lines;
+  bool failed = false;
+};
+
+// argv[0] is the program path; then optionally width and height, then optionally
+// the full-screen flag (0 or 1), then optionally the refresh rate. Each argument is
+// read by formatted extraction, so "800px" reads as 800 and the rest is ignored.
+CommandLineResult readCommandLine(int argc, const char* const* argv);
+
+}  // namespace vorn

@@ -1,0 +1,60 @@
+#include "app/FrameLoop.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <iostream>
+#include <sstream>
+
+#include "app/Console.h"
+#include "app/GameConfig.h"
+#include "app/GameFlow.h"
+#include "render/RenderSettings.h"
+
+namespace vorn {
+
+namespace {
+
+// A pending OpenGL error after a swap is fatal: report, shut the window system down, pause, exit 1.
+void stopOnGlError() {
+  const GLenum error = glGetError();
+  if (error == GL_NO_ERROR) return;
+  std::cout << "ERROR: OpenGL Error: " << error << std::endl;
+  glfwTerminate();
+  exitFatal();
+}
+
+}  // namespace
+
+std::string frameTimeLine(double frameTime) {
+  std::ostringstream line;
+  const float budgetMs = 16.666666f;  // one 60 Hz frame, kept as the single-precision value
+  line << "frametime:" << frameTime * 1000 << "ms" << " ~   =" << 1 / frameTime << "fps "
+       << (budgetMs - frameTime * 100);
+  return line.str();
+}
+
+void advanceTiming(LoopState& state, double now, int culledCount) {
+  state.frameTime = static_cast<float>(now);
+  state.secondTimer = static_cast<float>(state.secondTimer + state.frameTime);
+  if (state.secondTimer >= 1.0f && !state.titleScreen) {
+    if (renderSettings.frameTimeEnabled) std::cout << frameTimeLine(state.frameTime) << std::endl;
+    if (renderSettings.cullingEnabled)
+      std::cout << "Number of Culled Objects: " << culledCount << std::endl;
+    state.countdown -= 1;
+    state.secondTimer = 0.0f;
+  }
+}
+
+void runFrameLoop(GLFWwindow* window, LoopState& state) {
+  while (!glfwWindowShouldClose(window)) {
+    glViewport(0, 0, windowSize.windowWidth, windowSize.windowHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glfwPollEvents();
+    runScreen(window, state);
+    glfwSwapBuffers(window);
+    stopOnGlError();
+    advanceTiming(state, glfwGetTime(), culledCount());
+  }
+}
+
+}  // namespace vorn

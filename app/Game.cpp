@@ -1,0 +1,72 @@
+#include "app/Game.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <iostream>
+
+#include "app/CommandLine.h"
+#include "app/Console.h"
+#include "app/FrameLoop.h"
+#include "app/GameConfig.h"
+
+namespace vorn {
+
+WindowSize windowSize;
+
+namespace {
+
+[[noreturn]] void fail(const char* line) {
+  std::cout << line << std::endl;
+  exitFatal();
+}
+
+GLFWwindow* openWindow(const LaunchOptions& options) {
+  if (!glfwInit()) fail("GLFW failed :-(");
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  GLFWmonitor* monitor = nullptr;
+  if (options.fullscreen) {
+    monitor = glfwGetPrimaryMonitor();
+    glfwWindowHint(GLFW_REFRESH_RATE, options.refreshRate);
+  }
+  GLFWwindow* window =
+      glfwCreateWindow(windowSize.windowWidth, windowSize.windowHeight, "Hello, VORN!", monitor, nullptr);
+  if (!window) {
+    glfwTerminate();
+    fail("No window ...");
+  }
+  glfwMakeContextCurrent(window);
+  glewExperimental = GL_TRUE;
+  if (glewInit() != GLEW_OK) {
+    std::cout << "ERROR: Could init GLEW" << std::endl;
+    glfwTerminate();
+    exitFatal();
+  }
+  glGetError();  // an error left pending by the loader is not fatal
+  glfwSetInputMode(window, GLFW_STICKY_KEYS, GLFW_TRUE);
+  glfwSetCursor(window, glfwCreateStandardCursor(GLFW_CROSSHAIR_CURSOR));
+  return window;
+}
+
+}  // namespace
+
+int runGame(int argc, char** argv) {
+  const CommandLineResult commandLine = readCommandLine(argc, argv);
+  for (const std::string& line : commandLine.lines) std::cout << line << std::endl;
+  if (commandLine.failed) exitFatal();
+  windowSize.windowWidth = commandLine.options.windowWidth;
+  windowSize.windowHeight = commandLine.options.windowHeight;
+
+  GLFWwindow* window = openWindow(commandLine.options);
+  {
+    glViewport(0, 0, windowSize.windowWidth, windowSize.windowHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    LoopState loopState;
+    runFrameLoop(window, loopState);
+  }
+  glfwTerminate();
+  return 0;
+}
+
+}  // namespace vorn

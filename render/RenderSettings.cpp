@@ -1,0 +1,5 @@
+#include "render/RenderSettings.h"
+
+namespace vorn {
+RenderSettings renderSettings;
+}  // namespace vorn

@@ -1,0 +1,23 @@
+#pragma once
+// Render settings: program-wide values switched only by the function keys in a game.
+// The frame loop reads frameTimeEnabled and cullingEnabled; mesh and model drawing
+// read the last four.
+
+namespace vorn {
+
+// Texture minification. Stored as one character so it reads well in a debugger.
+enum class MipmapMode : char { Off = 'o', Nearest = 'n', Linear = 'l' };
+
+struct RenderSettings {
+  bool frameTimeEnabled = false;     // F2: the once-a-second frame-time line
+  bool wireframeEnabled = false;     // F3: polygon mode lines
+  bool linearFiltering = false;      // F4: texture magnification linear, else nearest
+  MipmapMode mipmapMode = MipmapMode::Linear;  // F5: Off -> Nearest -> Linear -> Off
+  bool cullingEnabled = true;        // F8: view-frustum culling and the culled-count line
+  bool transparencyEnabled = true;   // F9: transparent meshes blend
+};
+
+// The one instance, program lifetime.
+extern RenderSettings renderSettings;
+
+}  // namespace vorn

@@ -1,0 +1,29 @@
+#pragma once
+#include <GL/glew.h>
+
+namespace vorn {
+
+// One GL program built from a vertex and a fragment source file.
+// Owns the program and both shader objects and deletes them on destruction.
+// Every failure is fatal: a message on standard error, usually the console pause,
+// exit status 1. Not copyable; owners keep it behind a std::unique_ptr.
+// Calling order: construct, optionally glBindAttribLocation on `program`, link() once.
+class Shader {
+ public:
+  Shader(const char* vertexPath, const char* fragmentPath);
+  ~Shader();
+  Shader(const Shader&) = delete;
+  Shader& operator=(const Shader&) = delete;
+
+  // Attaches both shaders, binds the output "fragment_color" to colour 0, links.
+  void link();
+
+  GLuint program = 0;
+  GLuint vertexShader = 0;
+  GLuint fragmentShader = 0;
+
+ private:
+  GLuint compileFile(const char* path, GLenum shaderType);
+};
+
+}  // namespace vorn
