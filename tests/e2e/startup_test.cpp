@@ -1,0 +1,91 @@
+// Start-up through the real binary: the command line, the window, and the ways the
+// program ends before and after the frame loop.
+#include "support/E2eTest.h"
+
+namespace {
+
+using tm_test::Seconds;
+using StartupTest = tm_test::E2eTest;
+
+const std::string kExecuting = std::string("you are executing '") + TM_GAME_BINARY + "'";
+const std::string kNotEnough = "not enough parameters, it should be 3 integers";
+const std::string kFirst = "you failed with the first command line argmument, please try again";
+const std::string kSecond = "you failed with the second command line argmument, please try again";
+const std::string kThird = "you failed with the third command line argmument, please try again";
+
+struct CommandLineCase {
+  std::vector<std::string> arguments;
+  std::vector<std::string> firstLines;
+  int exitStatus;      // 1: fatal before the window; 0: a window that is then closed
+  int width, height;   // window size for the good cases
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+  *os << "args:";
+  for (const auto& a : c.arguments) *os << " [" << a << "]";
+}
+
+class CommandLineTest : public tm_test::E2eTest, public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(CommandLineTest, WritesItsLinesAndEndsAsExpected) {
+  const CommandLineCase& c = GetParam();
+  tm_test::GameProcess& game = startGame(c.arguments);
+  if (c.exitStatus == 1) {
+    EXPECT_EQ(game.waitForExit(Seconds(30)), 1);
+    ASSERT_GE(game.lines().size(), c.firstLines.size());
+    EXPECT_EQ(std::vector<std::string>(game.lines().begin(), game.lines().end()), c.firstLines);
+    return;
+  }
+  const Window window = x->waitForWindow(game.pid(), Seconds(60));
+  ASSERT_NE(window, 0u);
+  int width = 0, height = 0;
+  x->size(window, width, height);
+  EXPECT_EQ(width, c.width);
+  EXPECT_EQ(height, c.height);
+  game.pump(Seconds(0.5));
+  ASSERT_GE(game.lines().size(), c.firstLines.size()) << game.transcript();
+  EXPECT_EQ(std::vector<std::string>(game.lines().begin(), game.lines().begin() + c.firstLines.size()),
+            c.firstLines);
+  // The executing line is written only when a size is given.
+  if (c.firstLines.front() == kNotEnough) {
+    for (const std::string& line : game.lines()) EXPECT_EQ(line.rfind("you are executing", 0), std::string::npos);
+  }
+  x->requestClose(window);
+  EXPECT_EQ(game.waitForExit(Seconds(60)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineTest,
+    ::testing::Values(CommandLineCase{{}, {kNotEnough}, 0, 800, 600},
+                      CommandLineCase{{"1024"}, {kNotEnough}, 0, 800, 600},
+                      CommandLineCase{{"1024", "768"}, {kExecuting}, 0, 1024, 768},
+                      CommandLineCase{{"1024", "abc"}, {kExecuting, kSecond}, 1, 0, 0},
+                      CommandLineCase{{"800px", "600"}, {kExecuting}, 0, 800, 600},
+                      CommandLineCase{{"1024", "768", "2"}, {kExecuting, kThird}, 1, 0, 0},
+                      CommandLineCase{{"1024", "768", "1", "x"}, {kExecuting, kThird}, 1, 0, 0},
+                      CommandLineCase{{"1024", "768", "0", "144"}, {kExecuting}, 0, 1024, 768},
+                      CommandLineCase{{"99999999999", "600"}, {kExecuting, kFirst}, 1, 0, 0}));
+
+TEST_F(StartupTest, WithoutADisplayGlfwFails) {
+  tm_test::GameProcess::Options options;
+  options.display = "";
+  tm_test::GameProcess game(options);
+  EXPECT_EQ(game.waitForExit(Seconds(30)), 1);
+  EXPECT_EQ(game.lines(), (std::vector<std::string>{kNotEnough, "GLFW failed :-("}));
+}
+
+TEST_F(StartupTest, WithoutOpenGl33CoreThereIsNoWindow) {
+  tm_test::GameProcess& game = startGame({}, {{"MESA_GL_VERSION_OVERRIDE", "3.0"}});
+  EXPECT_EQ(game.waitForExit(Seconds(30)), 1);
+  EXPECT_EQ(game.lines(), (std::vector<std::string>{kNotEnough, "No window ..."}));
+}
+
+TEST_F(StartupTest, FullScreenOpensOnThePrimaryMonitor) {
+  tm_test::GameProcess& game = startGame({"1024", "768", "1"});
+  const Window window = x->waitForWindow(game.pid(), Seconds(60));
+  ASSERT_NE(window, 0u) << game.transcript();
+  x->requestClose(window);
+  EXPECT_EQ(game.waitForExit(Seconds(60)), 0);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "support/GameProcess.h"
+#include "support/XSession.h"
+#include "support/XvfbDisplay.h"
+
+namespace tm_test {
+
+// Fixture for end-to-end tests: a fresh Xvfb display per test, an X client on it,
+// and helpers to start the real game there. Everything started is stopped at the end.
+class E2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the game with `arguments` on this test's display.
+  GameProcess& startGame(std::vector<std::string> arguments = {},
+                         std::map<std::string, std::string> environment = {});
+  // Starts the game and waits for its window; fails the test when none appears.
+  Window startGameWindow(std::vector<std::string> arguments = {});
+
+  std::unique_ptr<XvfbDisplay> display;
+  std::unique_ptr<XSession> x;
+  std::unique_ptr<GameProcess> game;
+};
+
+}  // namespace tm_test

@@ -1,0 +1,174 @@
+#include "support/XSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace tm_test {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+}
+
+Image::Rgb Image::pixel(int x, int y) const {
+  const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+  return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+int Image::countNear(int x0, int y0, int x1, int y1, Rgb colour, int tolerance) const {
+  int count = 0;
+  for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
+      const Rgb p = pixel(x, y);
+      if (std::abs(p.r - colour.r) <= tolerance && std::abs(p.g - colour.g) <= tolerance &&
+          std::abs(p.b - colour.b) <= tolerance)
+        ++count;
+    }
+  return count;
+}
+
+double Image::meanDifference(const Image& other) const {
+  if (other.width != width || other.height != height || rgb.empty()) return 255.0;
+  double sum = 0;
+  for (size_t i = 0; i < rgb.size(); ++i) sum += std::abs(int(rgb[i]) - int(other.rgb[i]));
+  return sum / static_cast<double>(rgb.size());
+}
+
+bool Image::savePng(const std::string& path) const {
+  const std::string ppm = path + ".ppm";
+  FILE* file = std::fopen(ppm.c_str(), "wb");
+  if (!file) return false;
+  std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+  std::fwrite(rgb.data(), 1, rgb.size(), file);
+  std::fclose(file);
+  const std::string command = "convert '" + ppm + "' '" + path + "' && rm -f '" + ppm + "'";
+  return std::system(command.c_str()) == 0;
+}
+
+XSession::XSession(const std::string& display) : name_(display) {
+  display_ = XOpenDisplay(display.c_str());
+}
+
+XSession::~XSession() {
+  if (display_) XCloseDisplay(display_);
+}
+
+Window XSession::waitForWindow(pid_t pid, Seconds timeout) {
+  const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+  while (Clock::now() < deadline) {
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+      Atom type;
+      int format;
+      unsigned long items, after;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                             &after, &data) == Success &&
+          data && items == 1) {
+        XWindowAttributes attributes;
+        if (static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid &&
+            XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
+          found = children[i];
+      }
+      if (data) XFree(data);
+    }
+    if (children) XFree(children);
+    if (found) return found;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return 0;
+}
+
+std::string XSession::title(Window window) {
+  const Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(display_, window, netName, 0, 1024, False, utf8, &type, &format, &items, &after,
+                         &data) == Success &&
+      data) {
+    text.assign(reinterpret_cast<char*>(data), items);
+  }
+  if (data) XFree(data);
+  return text;
+}
+
+bool XSession::waitForTitle(Window window, const std::string& expected, Seconds timeout) {
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+  while (Clock::now() < deadline) {
+    if (title(window) == expected) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+void XSession::size(Window window, int& width, int& height) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, window, &attributes);
+  width = attributes.width;
+  height = attributes.height;
+}
+
+Image XSession::capture(Window window) {
+  Image image;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display_, window, &attributes)) return image;
+  XImage* x = XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (!x) return image;
+  image.width = attributes.width;
+  image.height = attributes.height;
+  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  for (int y = 0; y < image.height; ++y)
+    for (int x0 = 0; x0 < image.width; ++x0) {
+      const unsigned long p = XGetPixel(x, x0, y);
+      const size_t i = (static_cast<size_t>(y) * image.width + x0) * 3;
+      image.rgb[i] = static_cast<std::uint8_t>((p & x->red_mask) >> 16);
+      image.rgb[i + 1] = static_cast<std::uint8_t>((p & x->green_mask) >> 8);
+      image.rgb[i + 2] = static_cast<std::uint8_t>(p & x->blue_mask);
+    }
+  XDestroyImage(x);
+  return image;
+}
+
+void XSession::requestClose(Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
+}
+
+int XSession::xdotool(const std::string& arguments) const {
+  const std::string command = "DISPLAY=" + name_ + " xdotool " + arguments + " >/dev/null 2>&1";
+  return std::system(command.c_str());
+}
+
+void XSession::pointAt(Window window, int x, int y) const {
+  xdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void XSession::keyTap(const std::string& key) const { xdotool("key " + key); }
+void XSession::keyDown(const std::string& key) const { xdotool("keydown " + key); }
+void XSession::keyUp(const std::string& key) const { xdotool("keyup " + key); }
+
+void XSession::holdKey(const std::string& key, Seconds duration) const {
+  keyDown(key);
+  std::this_thread::sleep_for(duration);
+  keyUp(key);
+}
+
+}  // namespace tm_test

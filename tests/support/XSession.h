@@ -1,0 +1,66 @@
+#pragma once
+#include <X11/Xlib.h>
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "support/GameProcess.h"
+
+namespace tm_test {
+
+// RGB pixels of a window, top row first.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+
+  struct Rgb {
+    int r, g, b;
+  };
+  Rgb pixel(int x, int y) const;
+  // Pixels in the rectangle whose colour is within `tolerance` of (r, g, b) per channel.
+  int countNear(int x0, int y0, int x1, int y1, Rgb colour, int tolerance) const;
+  // Mean absolute difference per channel against another image of the same size.
+  double meanDifference(const Image& other) const;
+  // Writes a PNG (through ImageMagick's convert); returns false on failure.
+  bool savePng(const std::string& path) const;
+};
+
+// A client connection to one test display, with the window queries and the input
+// (sent through xdotool, i.e. XTEST) that end-to-end tests need.
+class XSession {
+ public:
+  explicit XSession(const std::string& display);
+  ~XSession();
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
+
+  bool connected() const { return display_ != nullptr; }
+
+  // The viewable top-level window whose _NET_WM_PID is `pid`; 0 on time-out.
+  Window waitForWindow(pid_t pid, Seconds timeout);
+  std::string title(Window window);
+  // Waits until the title equals `expected`; true when it did.
+  bool waitForTitle(Window window, const std::string& expected, Seconds timeout);
+  void size(Window window, int& width, int& height);
+  Image capture(Window window);
+  // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
+  void requestClose(Window window);
+
+  // Runs `xdotool <arguments>` on this display; returns its exit status.
+  int xdotool(const std::string& arguments) const;
+  // Puts the pointer into the window at (x, y) (keyboard focus follows the pointer).
+  void pointAt(Window window, int x, int y) const;
+  void keyTap(const std::string& key) const;
+  void keyDown(const std::string& key) const;
+  void keyUp(const std::string& key) const;
+  // Holds a key across several frames, then lets it go.
+  void holdKey(const std::string& key, Seconds duration) const;
+
+ private:
+  std::string name_;
+  Display* display_ = nullptr;
+};
+
+}  // namespace tm_test

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Shared set-up of ./play.sh and ./test.sh: installs the Debian packages the game
+# and its tests need when any is missing, then configures and builds into build/.
+# Safe to run again: it installs nothing that is present and rebuilds only what changed.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+  build-essential cmake pkg-config
+  libglfw3-dev libglew-dev libglm-dev libassimp-dev libdevil-dev libfreetype-dev
+  libbullet-dev libbullet-extras-dev
+  libgl1-mesa-dri libglx-mesa0 fonts-liberation2
+  libgtest-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick glslang-tools
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing missing Debian packages: ${missing[*]}"
+  if [[ $(id -u) -eq 0 ]]; then
+    sudo=()
+  elif command -v sudo >/dev/null; then
+    sudo=(sudo)
+  else
+    echo "These packages are missing and I am not root and have no sudo: ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq </dev/null
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+fi
+
+build_type="${TM_BUILD_TYPE:-RelWithDebInfo}"
+build_dir="${TM_BUILD_DIR:-$root/build}"
+cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" ${TM_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build_dir" -j"$(nproc)"
