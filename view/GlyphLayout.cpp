@@ -1,0 +1,29 @@
+#include "view/GlyphLayout.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace vorn {
+
+GlyphQuad glyphQuad(const Glyph& glyph, int penX, int penY, float scale) {
+  const float left = static_cast<float>(penX) + static_cast<float>(glyph.bearing.x) * scale;
+  // The part below the baseline is formed in whole pixels before scaling.
+  const float bottom = static_cast<float>(penY) - static_cast<float>(glyph.size.y - glyph.bearing.y) * scale;
+  const float right = left + static_cast<float>(glyph.size.x) * scale;
+  const float top = bottom + static_cast<float>(glyph.size.y) * scale;
+  return {left,  top,    0.0f, 0.0f,  //
+          left,  bottom, 0.0f, 1.0f,  //
+          right, bottom, 1.0f, 1.0f,  //
+          left,  top,    0.0f, 0.0f,  //
+          right, bottom, 1.0f, 1.0f,  //
+          right, top,    1.0f, 0.0f};
+}
+
+int advancePen(int penX, const Glyph& glyph, float scale) {
+  return static_cast<int>(static_cast<float>(penX) + static_cast<float>(glyph.advance >> 6) * scale);
+}
+
+glm::mat4 overlayProjection(float width, float height) {
+  return glm::orthoRH_NO(0.0f, width, 0.0f, height, -1.0f, 1.0f);
+}
+
+}  // namespace vorn

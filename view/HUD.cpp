@@ -1,0 +1,165 @@
+#include "view/HUD.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <glm/gtc/type_ptr.hpp>
+#include <iostream>
+#include <utility>
+
+namespace vorn {
+
+namespace {
+
+constexpr const char* kVertexShaderPath = "./Quillmoor/Shaders/Hud_vs.vert";
+constexpr const char* kFragmentShaderPath = "./Quillmoor/Shaders/Hud_fs.frag";
+constexpr const wchar_t* kTextTexturePath = L"./Quillmoor/Textures/text.dds";
+constexpr const char* kFontPath = "./Quillmoor/Fonts/arial.ttf";
+
+constexpr FT_UInt kFontPixelHeight = 48;
+constexpr FT_ULong kFirstCharacter = 0;
+constexpr FT_ULong kLastCharacter = 127;
+
+constexpr GLsizeiptr kQuadBytes = sizeof(GlyphQuad);
+static_assert(kQuadBytes == 96, "one glyph quad is six vertices of four floats");
+constexpr GLsizei kQuadVertexStride = kQuadVertexFloats * sizeof(float);
+
+// One GL_RED texture of a rendered glyph bitmap. Rows are uploaded top-down as the
+// font library delivers them; a padded pitch is honoured through the row length.
+GLuint uploadGlyphBitmap(const FT_Bitmap& bitmap) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  const bool padded = bitmap.pitch > 0 && static_cast<unsigned>(bitmap.pitch) != bitmap.width;
+  if (padded) glPixelStorei(GL_UNPACK_ROW_LENGTH, bitmap.pitch);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(bitmap.width), static_cast<GLsizei>(bitmap.rows), 0,
+               GL_RED, GL_UNSIGNED_BYTE, bitmap.buffer);
+  if (padded) glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return texture;
+}
+
+}  // namespace
+
+HUD::HUD(float width, float height) {
+  textTexture = std::make_unique<Texture>(kTextTexturePath);
+  shader = std::make_unique<Shader>(kVertexShaderPath, kFragmentShaderPath);
+  shader->link();
+  textColourLocation = glGetUniformLocation(shader->program, "text_colour");
+
+  const glm::mat4 projection = overlayProjection(width, height);
+  glUseProgram(shader->program);
+  glUniformMatrix4fv(glGetUniformLocation(shader->program, "projection"), 1, GL_FALSE, glm::value_ptr(projection));
+
+  loadGlyphs();
+  createQuadBuffer();
+}
+
+void HUD::loadGlyphs() {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) {
+    std::cout << "ERROR::FREETYPE: Could not init FreeType Library" << std::endl;
+    return;
+  }
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, kFontPath, 0, &face) != 0) {
+    std::cout << "ERROR::FREETYPE: Failed to load font" << std::endl;
+    FT_Done_FreeType(library);
+    return;
+  }
+  FT_Set_Pixel_Sizes(face, 0, kFontPixelHeight);
+
+  // Glyph rows are tightly packed bytes; every later upload of the program keeps this.
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (FT_ULong code = kFirstCharacter; code <= kLastCharacter; ++code) {
+    if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) {
+      std::cout << "ERROR::FREETYTPE: Failed to load Glyph" << std::endl;
+      continue;
+    }
+    const FT_GlyphSlot slot = face->glyph;
+    Glyph glyph;
+    glyph.textureId = uploadGlyphBitmap(slot->bitmap);
+    glyph.size = glm::ivec2(static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows));
+    glyph.bearing = glm::ivec2(slot->bitmap_left, slot->bitmap_top);
+    glyph.advance = static_cast<std::uint32_t>(slot->advance.x);
+    glyphs.emplace(static_cast<char>(code), glyph);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+
+void HUD::createQuadBuffer() {
+  glGenVertexArrays(1, &vertexArray);
+  glGenBuffers(1, &vertexBuffer);
+  glBindVertexArray(vertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, kQuadBytes, nullptr, GL_DYNAMIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, kQuadVertexFloats, GL_FLOAT, GL_FALSE, kQuadVertexStride, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindVertexArray(0);
+}
+
+void HUD::renderText(std::string text, int x, int y, float scale, glm::vec3 colour) {
+  glUseProgram(shader->program);
+  glUniform3f(textColourLocation, colour.r, colour.g, colour.b);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vertexArray);
+
+  for (const char character : text) {
+    const Glyph& glyph = glyphs[character];  // an unknown character gets an all-zero glyph
+    const GlyphQuad quad = glyphQuad(glyph, x, y, scale);
+    glBindTexture(GL_TEXTURE_2D, glyph.textureId);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, kQuadBytes, quad.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
+    x = advancePen(x, glyph, scale);
+  }
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+HUD::HUD(HUD&& other) noexcept
+    : vertexBuffer(std::exchange(other.vertexBuffer, 0)),
+      textColourLocation(std::exchange(other.textColourLocation, -1)),
+      vertexArray(std::exchange(other.vertexArray, 0)),
+      glyphs(std::exchange(other.glyphs, {})),
+      shader(std::move(other.shader)),
+      textTexture(std::move(other.textTexture)) {}
+
+HUD& HUD::operator=(HUD&& other) noexcept {
+  if (this != &other) {
+    release();
+    vertexBuffer = std::exchange(other.vertexBuffer, 0);
+    textColourLocation = std::exchange(other.textColourLocation, -1);
+    vertexArray = std::exchange(other.vertexArray, 0);
+    glyphs = std::exchange(other.glyphs, {});
+    shader = std::move(other.shader);
+    textTexture = std::move(other.textTexture);
+  }
+  return *this;
+}
+
+HUD::~HUD() { release(); }
+
+// Buffer and vertex array first, then the texture and the program, then the glyphs.
+void HUD::release() {
+  if (vertexBuffer != 0) glDeleteBuffers(1, &vertexBuffer);
+  if (vertexArray != 0) glDeleteVertexArrays(1, &vertexArray);
+  vertexBuffer = 0;
+  vertexArray = 0;
+  textTexture.reset();
+  shader.reset();
+  for (const auto& entry : glyphs) {
+    const GLuint texture = entry.second.textureId;
+    if (texture != 0) glDeleteTextures(1, &texture);
+  }
+  glyphs.clear();
+}
+
+}  // namespace vorn
