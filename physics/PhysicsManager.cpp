@@ -1,0 +1,309 @@
+#include "physics/PhysicsManager.h"
+
+#include <BulletWorldImporter/btBulletWorldImporter.h>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "physics/PlayerState.h"
+#include "physics/WorldFile.h"
+#include "render/Mesh.h"
+
+namespace {
+
+const btVector3 gravity(0.0f, -9.81f, 0.0f);
+
+// Bodies of the kinds table.
+constexpr btScalar pickUpBoxHalfExtent = 0.1f;
+constexpr btScalar playerRadius = 2.0f;
+constexpr btScalar playerLinearDamping = 0.9f;
+const btVector3 playerAngularFactor(0.0f, 1.0f, 0.0f);  // turns about the vertical only
+constexpr btScalar shotRadius = 0.2f;
+const btVector3 groundNormal(0.0f, 1.0f, 0.0f);
+constexpr btScalar groundPlaneConstant = 1.0f;
+
+// Player movement: force gains per unit of distance, divided by the frame time.
+constexpr float horizontalGain = 500.0f;
+constexpr float verticalGain = 10.0f;
+constexpr int maxSubSteps = 10;
+constexpr btScalar fixedStep = 1.0f / 60.0f;
+
+// A shot's push along the view direction, per shot fired.
+constexpr float shotImpulse = 100.0f;
+
+btVector3 toBullet(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+// Basis from the upper-left 3x3 block, origin from the fourth column of a
+// column-major matrix; no orthonormalisation, so a scale reaches the engine.
+btTransform transformFromColumnMajor(const float* m) {
+  const btMatrix3x3 basis(m[0], m[4], m[8],
+                          m[1], m[5], m[9],
+                          m[2], m[6], m[10]);
+  return btTransform(basis, btVector3(m[12], m[13], m[14]));
+}
+
+// The filter rule shared by the contact sensors: the default group/mask test plus
+// the watched body's own collision override.
+struct SensorCallback : btCollisionWorld::ContactResultCallback {
+  explicit SensorCallback(btRigidBody& sensorBody) : sensorBody(sensorBody) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ContactResultCallback::needsCollision(proxy) &&
+           sensorBody.checkCollideWithOverride(
+               static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+
+  // The object of a contact that is not the watched body.
+  const btCollisionObject* other(const btCollisionObjectWrapper* wrapper0,
+                                 const btCollisionObjectWrapper* wrapper1) const {
+    return wrapper0->getCollisionObject() == &sensorBody ? wrapper1->getCollisionObject()
+                                                         : wrapper0->getCollisionObject();
+  }
+
+  btRigidBody& sensorBody;
+};
+
+}  // namespace
+
+PhysicsManager::PhysicsManager()
+    : collisionConfiguration(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher(std::make_unique<btCollisionDispatcher>(collisionConfiguration.get())),
+      broadphase(std::make_unique<btDbvtBroadphase>()),
+      solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      dynamicsWorld(std::make_unique<btDiscreteDynamicsWorld>(
+          dispatcher.get(), broadphase.get(), solver.get(), collisionConfiguration.get())),
+      debugDrawer(std::make_unique<BulletDebugDrawer>()) {
+  dynamicsWorld->setDebugDrawer(debugDrawer.get());
+  dynamicsWorld->getDebugDrawer()->setDebugMode(btIDebugDraw::DBG_DrawWireframe);
+  dynamicsWorld->setGravity(gravity);
+}
+
+PhysicsManager::~PhysicsManager() {
+  // The importer owns the file's bodies and shapes: it removes and deletes them
+  // itself while the world still exists, so nothing is deleted twice below.
+  if (worldImporter) worldImporter->deleteAllData();
+
+  btCollisionObjectArray& objects = dynamicsWorld->getCollisionObjectArray();
+  for (int i = objects.size() - 1; i >= 0; --i) {
+    btCollisionObject* object = objects[i];
+    btRigidBody* body = btRigidBody::upcast(object);
+    if (body != nullptr && body->getMotionState() != nullptr) delete body->getMotionState();
+    dynamicsWorld->removeCollisionObject(object);
+    delete object;
+  }
+  for (int i = 0; i < collisionShapes.size(); ++i) {
+    btCollisionShape* shape = collisionShapes[i];
+    collisionShapes[i] = nullptr;
+    delete shape;
+  }
+  // The world before the parts it was built on; the drawer outlives the world.
+  dynamicsWorld.reset();
+  solver.reset();
+  broadphase.reset();
+  dispatcher.reset();
+  collisionConfiguration.reset();
+  debugDrawer.reset();
+  worldImporter.reset();
+}
+
+void PhysicsManager::addObject(char kind, float mass, const glm::mat4& transform,
+                               glm::vec3 size) {
+  btCollisionShape* shape = nullptr;
+  switch (kind) {
+    case 'w':
+      loadWorldFile(worldFilePath);
+      return;
+    case 'b':
+      shape = new btBoxShape(btVector3(pickUpBoxHalfExtent, pickUpBoxHalfExtent, pickUpBoxHalfExtent));
+      break;
+    case 'c':
+      shape = new btSphereShape(playerRadius);
+      break;
+    case 'l':
+      shape = new btSphereShape(size.x);
+      break;
+    case 'p':
+      shape = new btStaticPlaneShape(groundNormal, groundPlaneConstant);
+      break;
+    case 's':
+      shape = new btSphereShape(shotRadius);
+      break;
+    default:
+      return;
+  }
+  collisionShapes.push_back(shape);
+
+  btVector3 inertia(0.0f, 0.0f, 0.0f);
+  shape->calculateLocalInertia(mass, inertia);
+  auto* motionState = new btDefaultMotionState(transformFromColumnMajor(glm::value_ptr(transform)));
+  btRigidBody::btRigidBodyConstructionInfo info(mass, motionState, shape, inertia);
+  if (kind == 'c') info.m_linearDamping = playerLinearDamping;
+  auto* body = new btRigidBody(info);
+
+  switch (kind) {
+    case 'c':
+      playerBody = body;
+      body->setAngularFactor(playerAngularFactor);
+      body->setActivationState(DISABLE_DEACTIVATION);
+      break;
+    case 's':
+      shotSpheres.push_back(body);
+      break;
+    case 'b':
+    case 'p':
+      body->setFlags(BT_DISABLE_WORLD_GRAVITY);
+      gravityFreeBodies.push_back(body);
+      break;
+    default:
+      break;
+  }
+  dynamicsWorld->addRigidBody(body);
+}
+
+void PhysicsManager::loadWorldFile(const std::string& path) {
+  std::vector<char> bytes;
+  if (!vorn::readWorldFileBytes(vorn::assetTreePath(path), bytes) ||
+      !vorn::worldFileImportsCleanly(bytes)) {
+    return;
+  }
+  if (!worldImporter) worldImporter = std::make_unique<btBulletWorldImporter>(dynamicsWorld.get());
+  const int firstNewBody = worldImporter->getNumRigidBodies();
+  worldImporter->loadFileFromMemory(bytes.data(), static_cast<int>(bytes.size()));
+  dynamicsWorld->setGravity(gravity);
+
+  // A later body of the same name replaces an earlier one. Bodies without a name
+  // stay in the world as geometry but cannot be hit by name.
+  for (int i = firstNewBody; i < worldImporter->getNumRigidBodies(); ++i) {
+    btCollisionObject* object = worldImporter->getRigidBodyByIndex(i);
+    btRigidBody* body = btRigidBody::upcast(object);
+    const char* name = worldImporter->getNameForPointer(object);
+    if (body == nullptr || name == nullptr) continue;
+    btVector3 min, max;
+    body->getAabb(min, max);
+    boundsByName[name] = vorn::BoundingBox{toGlm(min), toGlm(max)};
+    bodiesByName[name] = object;
+  }
+}
+
+std::map<std::string, vorn::BoundingBox> PhysicsManager::getBoundingBoxes() const {
+  return boundsByName;
+}
+
+glm::vec3 PhysicsManager::updatePlayer(glm::vec3 target, glm::vec3 current, float deltaTime) {
+  if (playerBody == nullptr) return current;
+  if (deltaTime > 0.0f) {
+    const float horizontal = horizontalGain / deltaTime;
+    const float vertical = verticalGain / deltaTime;
+    playerBody->applyCentralForce(btVector3((target.x - current.x) * horizontal,
+                                            (target.y - current.y) * vertical,
+                                            (target.z - current.z) * horizontal));
+    dynamicsWorld->stepSimulation(deltaTime, maxSubSteps, fixedStep);
+  }
+  btTransform placement;
+  playerBody->getMotionState()->getWorldTransform(placement);
+  return toGlm(placement.getOrigin());
+}
+
+float PhysicsManager::getPlayerheight() {
+  if (playerBody == nullptr || gravityFreeBodies.size() == 0) return 0.0f;
+  const btRigidBody* ground = gravityFreeBodies[gravityFreeBodies.size() - 1];
+  int height = static_cast<int>(playerBody->getWorldTransform().getOrigin().y() -
+                                ground->getWorldTransform().getOrigin().y());
+
+  const auto landscape = bodiesByName.find(landscapeBodyName);
+  btRigidBody* landscapeBody =
+      landscape == bodiesByName.end() ? nullptr : btRigidBody::upcast(landscape->second);
+  if (landscapeBody != nullptr) {
+    struct ContactSensorCallback : SensorCallback {
+      ContactSensorCallback(btRigidBody& landscape, int& heightResult)
+          : SensorCallback(landscape), heightResult(heightResult) {}
+      btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
+                               const btCollisionObjectWrapper*, int, int) override {
+        heightResult = 0;
+        return 0;
+      }
+      int& heightResult;
+    } sensor(*landscapeBody, height);
+    dynamicsWorld->contactPairTest(landscapeBody, playerBody, sensor);
+  }
+  return static_cast<float>(height);
+}
+
+bool PhysicsManager::moveObjects(const float* objectMatrix, vorn::PlayerState& playerState) {
+  // Once collected, the first gravity-free body is the plane, which must stay put.
+  if (playerBody == nullptr || gravityFreeBodies.size() == 0 ||
+      gravityFreeBodies[0]->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+    return false;
+  }
+  btRigidBody* box = gravityFreeBodies[0];
+  box->setCenterOfMassTransform(transformFromColumnMajor(objectMatrix));
+
+  struct PickUpCallback : SensorCallback {
+    PickUpCallback(btRigidBody& player, vorn::PlayerState& playerState)
+        : SensorCallback(player), playerState(playerState) {}
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* wrapper0, int, int,
+                             const btCollisionObjectWrapper* wrapper1, int, int) override {
+      playerState.addGreenPaint();
+      other(wrapper0, wrapper1)->setActivationState(DISABLE_SIMULATION);
+      return 0;
+    }
+    vorn::PlayerState& playerState;
+  } sensor(*playerBody, playerState);
+  dynamicsWorld->contactPairTest(playerBody, box, sensor);
+
+  if (box->getActivationState() != DISABLE_SIMULATION) return true;
+  gravityFreeBodies.removeAtIndex(0);
+  destroyBody(box);
+  return false;
+}
+
+void PhysicsManager::shootSpheres(glm::vec3 backAxis) {
+  const btVector3 impulse = -shotImpulse * toBullet(backAxis);
+  for (int i = 0; i < shotSpheres.size(); ++i) {
+    shotSpheres[i]->applyCentralImpulse(impulse);
+  }
+}
+
+void PhysicsManager::colourCubesAtCollision(std::vector<vorn::scene::Mesh>& meshes,
+                                            glm::vec3 colour,
+                                            std::map<std::string, int> meshIndexByName) {
+  struct ContactSensorCallback : SensorCallback {
+    ContactSensorCallback(btRigidBody& levelBody, vorn::scene::Mesh* targetMesh, glm::vec3 hitColour)
+        : SensorCallback(levelBody), targetMesh(targetMesh), hitColour(hitColour) {}
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* wrapper0, int, int,
+                             const btCollisionObjectWrapper* wrapper1, int, int) override {
+      if (targetMesh != nullptr) targetMesh->setColour(hitColour);
+      other(wrapper0, wrapper1)->setActivationState(DISABLE_SIMULATION);
+      return 0;
+    }
+    vorn::scene::Mesh* targetMesh;  // null when the body's name has no mesh
+    glm::vec3 hitColour;
+  };
+
+  for (const auto& [name, object] : bodiesByName) {
+    btRigidBody* levelBody = btRigidBody::upcast(object);
+    const auto index = meshIndexByName.find(name);
+    vorn::scene::Mesh* targetMesh =
+        index != meshIndexByName.end() && index->second >= 0 &&
+                static_cast<std::size_t>(index->second) < meshes.size()
+            ? &meshes[index->second]
+            : nullptr;
+    // A removed shot's slot receives the last shot, which is tested against the
+    // following bodies only.
+    for (int s = 0; s < shotSpheres.size(); ++s) {
+      ContactSensorCallback sensor(*levelBody, targetMesh, colour);
+      dynamicsWorld->contactPairTest(levelBody, shotSpheres[s], sensor);
+      btRigidBody* shot = shotSpheres[s];
+      if (shot->getActivationState() == DISABLE_SIMULATION) {
+        shotSpheres.removeAtIndex(s);
+        destroyBody(shot);
+      }
+    }
+  }
+}
+
+void PhysicsManager::destroyBody(btRigidBody* body) {
+  delete body->getMotionState();
+  dynamicsWorld->removeCollisionObject(body);
+  delete body;
+}

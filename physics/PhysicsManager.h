@@ -1,0 +1,105 @@
+#pragma once
+#include <btBulletDynamicsCommon.h>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "physics/BulletDebugDrawer.h"
+#include "view/BoundingBox.h"
+
+class btBulletWorldImporter;
+
+namespace vorn {
+class PlayerState;
+}
+namespace vorn::scene {
+class Mesh;
+}
+
+// The rigid-body world the player walks in, shots fly through and the level's
+// collision geometry lies in. Owns every engine object it creates; the bodies are
+// owned through the world and deleted with their motion states at teardown (or
+// when a pick-up or a hit removes them).
+//
+// Set-up order the game relies on: the pick-up box ('b') before the ground plane
+// ('p'), so the box is the first and the plane the last gravity-free body; then the
+// player ('c') and the world file ('w').
+class PhysicsManager {
+ public:
+  // The level's world file as the game names it; assetTreePath maps it onto the tree.
+  static constexpr const char* worldFilePath =
+      "./QUILLMOOR/Models/Level/Free Cartoon Land 2.blend.bullet";
+  static constexpr const char* landscapeBodyName = "Landscape_Plane_Landscape";
+
+  PhysicsManager();
+  virtual ~PhysicsManager();
+  PhysicsManager(const PhysicsManager&) = delete;
+  PhysicsManager& operator=(const PhysicsManager&) = delete;
+
+  // Creates one body of `kind` ('b' pick-up box, 'c' player, 'l' sphere of radius
+  // size.x, 'p' ground plane, 's' shot) at `transform` (column-major, taken as it
+  // is: a scale in it stays in the body's basis), or loads the world file ('w').
+  // Other kinds are ignored.
+  void addObject(char kind, float mass, const glm::mat4& transform, glm::vec3 size);
+  // Adds the bodies of a serialised world to the world and names them. A file
+  // that is missing, unreadable or damaged adds nothing and leaves the maps as
+  // they were; the game then runs on the ground plane alone.
+  void loadWorldFile(const std::string& path);
+  // World-space bounds (margin included) of every named body of the world file,
+  // as they were when it was loaded.
+  std::map<std::string, vorn::BoundingBox> getBoundingBoxes() const;
+
+  // Pulls the player toward `target` (from `current`, the previous result), steps
+  // the world by `deltaTime` seconds in fixed 1/60 s steps and returns where the
+  // player body is now. A time that is not positive steps nothing.
+  glm::vec3 updatePlayer(glm::vec3 target, glm::vec3 current, float deltaTime);
+  // Whole units from the ground plane's origin up to the player's centre,
+  // truncated toward zero; 0 while the player touches the landscape.
+  float getPlayerheight();
+  // Puts the pick-up box on the cube's model matrix (16 column-major floats) and
+  // collects it when the player touches it: green paint per contact, the box
+  // leaves the world for good. True while the box exists.
+  bool moveObjects(const float* objectMatrix, vorn::PlayerState& playerState);
+
+  // Pushes every live shot along the view direction (opposite `backAxis`).
+  void shootSpheres(glm::vec3 backAxis);
+  // Tests every shot against every named body in name order; a touching shot
+  // offers `colour` to the mesh of the body's name and leaves the world.
+  void colourCubesAtCollision(std::vector<vorn::scene::Mesh>& meshes, glm::vec3 colour,
+                              std::map<std::string, int> meshIndexByName);
+
+  // Read access for the game's diagnostics and the tests.
+  btDiscreteDynamicsWorld& getWorld() { return *dynamicsWorld; }
+  btRigidBody* getPlayerBody() const { return playerBody; }
+  const btAlignedObjectArray<btRigidBody*>& getGravityFreeBodies() const {
+    return gravityFreeBodies;
+  }
+  const btAlignedObjectArray<btRigidBody*>& getShotSpheres() const { return shotSpheres; }
+  const btAlignedObjectArray<btCollisionShape*>& getCollisionShapes() const {
+    return collisionShapes;
+  }
+  const std::map<std::string, btCollisionObject*>& getBodiesByName() const {
+    return bodiesByName;
+  }
+
+ private:
+  // Deletes a body that this manager created, with its motion state.
+  void destroyBody(btRigidBody* body);
+
+  std::unique_ptr<btDefaultCollisionConfiguration> collisionConfiguration;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamicsWorld;
+  std::unique_ptr<BulletDebugDrawer> debugDrawer;  // the world refers to it, never owns it
+  btAlignedObjectArray<btCollisionShape*> collisionShapes;  // owned, creation order
+  btAlignedObjectArray<btRigidBody*> gravityFreeBodies;     // box (while it exists), plane
+  btAlignedObjectArray<btRigidBody*> shotSpheres;
+  std::map<std::string, btCollisionObject*> bodiesByName;  // bodies of the world file
+  std::map<std::string, vorn::BoundingBox> boundsByName;
+  btRigidBody* playerBody = nullptr;
+  std::unique_ptr<btBulletWorldImporter> worldImporter;  // owns the file's shapes and bodies
+};
