@@ -1,0 +1,45 @@
+#pragma once
+#include <glm/vec3.hpp>
+#include <string>
+#include <vector>
+
+#include "tools/assets/Geometry.h"
+#include "tools/assets/Images.h"
+
+namespace vorn::assets {
+
+// Where the game puts the player's sphere (radius 2) before it drops, and the
+// initial view direction (yaw 170° about +y, level).
+inline constexpr glm::vec3 kPlayerStart{-134.0f, 4.0f, -45.0f};
+inline constexpr float kStartYawDegrees = 170.0f;
+
+// The landscape's object and body name; the game measures ground contact on it.
+inline constexpr const char* kLandscapeName = "Landscape_Plane_Landscape";
+
+// How an object collides: the terrain as a triangle mesh, everything else as the
+// convex hull of its own vertices.
+enum class BodyShape { TriangleMesh, ConvexHull };
+
+struct LevelObject {
+  MeshData mesh;  // world coordinates
+  BodyShape body;
+};
+
+// A material of the level: its OBJ name, its picture and the picture's file name
+// next to the OBJ.
+struct LevelMaterial {
+  std::string name;
+  Surface surface;
+  std::string textureFile;
+};
+
+const std::vector<LevelMaterial>& levelMaterials();
+
+// The whole level, landscape first, in a fixed order.
+std::vector<LevelObject> buildLevel();
+
+// Height of the landscape mesh's surface at (x, z): exactly the triangles that
+// the mesh and its body hold.
+float landscapeHeight(float x, float z);
+
+}  // namespace vorn::assets
