@@ -12,7 +12,7 @@ packages=(
   libbullet-dev libbullet-extras-dev
   libgl1-mesa-dri libglx-mesa0 fonts-liberation2
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick glslang-tools
+  xvfb xauth xdotool imagemagick glslang-tools tesseract-ocr tesseract-ocr-eng
 )
 
 missing=()

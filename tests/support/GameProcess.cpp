@@ -23,8 +23,7 @@ GameProcess::GameProcess(const Options& options) {
     dup2(devNull, 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
-    close(out[0]);
-    close(err[0]);
+    close_range(3, ~0U, 0);  // the game gets only its three standard streams
     if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
     if (options.display.empty())
       unsetenv("DISPLAY");

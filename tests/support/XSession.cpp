@@ -48,6 +48,45 @@ bool Image::savePng(const std::string& path) const {
   return std::system(command.c_str()) == 0;
 }
 
+std::string Image::readText(int x0, int y0, int x1, int y1, Rgb colour, int tolerance) const {
+  x0 = std::max(0, x0);
+  y0 = std::max(0, y0);
+  x1 = std::min(width, x1);
+  y1 = std::min(height, y1);
+  if (x1 <= x0 || y1 <= y0) return {};
+  Image mask;
+  const int margin = 8;
+  mask.width = x1 - x0 + 2 * margin;
+  mask.height = y1 - y0 + 2 * margin;
+  mask.rgb.assign(static_cast<size_t>(mask.width) * mask.height * 3, 255);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const Rgb p = pixel(x, y);
+      if (std::abs(p.r - colour.r) <= tolerance && std::abs(p.g - colour.g) <= tolerance &&
+          std::abs(p.b - colour.b) <= tolerance) {
+        const size_t i = (static_cast<size_t>(y - y0 + margin) * mask.width + (x - x0 + margin)) * 3;
+        mask.rgb[i] = mask.rgb[i + 1] = mask.rgb[i + 2] = 0;
+      }
+    }
+  char directory[] = "/tmp/tm-ocr-XXXXXX";
+  if (!mkdtemp(directory)) return {};
+  const std::string png = std::string(directory) + "/text.png";
+  std::string text;
+  if (mask.savePng(png)) {
+    const std::string command = "convert '" + png + "' -resize 300% '" + png + "' && tesseract '" + png +
+                                "' - --psm 7 2>/dev/null";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[256];
+      while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+      pclose(pipe);
+    }
+  }
+  std::system(("rm -rf '" + std::string(directory) + "'").c_str());
+  const size_t first = text.find_first_not_of(" \n\f\t");
+  const size_t last = text.find_last_not_of(" \n\f\t");
+  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
 XSession::XSession(const std::string& display) : name_(display) {
   display_ = XOpenDisplay(display.c_str());
 }

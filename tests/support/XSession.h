@@ -25,6 +25,10 @@ struct Image {
   double meanDifference(const Image& other) const;
   // Writes a PNG (through ImageMagick's convert); returns false on failure.
   bool savePng(const std::string& path) const;
+  // Reads one line of text in the rectangle (x0, y0)-(x1, y1), top-left origin, drawn
+  // in `colour`: the pixels near that colour become black on white, enlarged, and
+  // tesseract reads them. Returns the text without surrounding white space.
+  std::string readText(int x0, int y0, int x1, int y1, Rgb colour, int tolerance = 90) const;
 };
 
 // A client connection to one test display, with the window queries and the input

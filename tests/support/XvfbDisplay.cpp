@@ -16,12 +16,15 @@ XvfbDisplay::XvfbDisplay() {
   if (pipe(fds) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
-    close(fds[0]);
+    // The server must hold no descriptor of the test process but its own pipe end:
+    // an inherited pipe (a death test's, a game's output) would never see its end.
     const int devNull = open("/dev/null", O_RDWR);
     dup2(devNull, 0);
     dup2(devNull, 1);
     dup2(devNull, 2);
-    const std::string fd = std::to_string(fds[1]);
+    dup2(fds[1], 3);
+    close_range(4, ~0U, 0);
+    const std::string fd = "3";
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
            "-noreset", static_cast<char*>(nullptr));
     _exit(127);

@@ -1,0 +1,36 @@
+#pragma once
+#include "support/E2eTest.h"
+
+namespace tm_test {
+
+// End-to-end fixture for tests that play: starts the game on a fresh display, waits for
+// its titled window and for the title sequence to offer "Press Enter to continue!",
+// and starts a game by holding Enter as a player does. Every test also checks that
+// the game never reported an OpenGL error.
+class GameSession : public E2eTest {
+ protected:
+  static constexpr int kWidth = 800;
+  static constexpr int kHeight = 600;
+
+  void TearDown() override;
+
+  // Starts the program (default 800 x 600) and waits for the window titled "Teblin Marquo".
+  Window launch(std::vector<std::string> arguments = {});
+  // Waits until the title sequence shows "Press Enter to continue!" (15 s after start).
+  bool waitForPressEnter(Seconds timeout = Seconds(60));
+  // Holds Enter with the pointer in the window until a game runs (the culled-count
+  // line appears); returns the index of that line or -1.
+  int startGame();
+  // launch() + waitForPressEnter() + startGame(); fails the test if any step fails.
+  void launchIntoGame(std::vector<std::string> arguments = {});
+
+  Image screenshot() { return x->capture(window); }
+  // Takes screenshots until `shows` is true of one (returned) or the time runs out
+  // (an empty image).
+  Image waitForScreen(const std::function<bool(const Image&)>& shows, Seconds timeout);
+  void saveScreenshot(const Image& image, const std::string& name) const;
+
+  Window window = 0;
+};
+
+}  // namespace tm_test
