@@ -336,7 +336,7 @@ void buildFarm(LevelBuilder& b) {
   b.bush("Bush_03_Leaf", at(30.0f, 11.0f), 1.3f);
   b.hedge("Hedge_01_Leaf", at(41.0f, -11.0f), kStartYawDegrees + 90.0f, 7.0f);
   b.hedge("Hedge_02_Leaf", at(52.0f, 17.0f), kStartYawDegrees, 6.0f);
-  b.grassTuft("Grass_Tuft_01", at(11.0f, -3.0f));
+  b.grassTuft("Grass_Tuft_01", at(13.0f, -6.0f));
   b.grassTuft("Grass_Tuft_02", at(19.0f, 3.0f));
   b.grassTuft("Grass_Tuft_03", at(35.0f, -6.0f));
 
@@ -348,7 +348,7 @@ void buildFarm(LevelBuilder& b) {
           "Chimney_01");
   b.fence("Fence_01", at(27.0f, 15.0f), at(27.0f, 22.0f));
   b.fence("Fence_02", at(44.0f, 1.0f), at(38.0f, 1.0f));
-  b.rock("Rock_01", at(22.0f, -5.0f), {1.1f, 0.8f, 0.9f}, 30.0f);
+  b.rock("Rock_01", at(22.0f, -5.0f), {1.3f, 1.0f, 1.1f}, 30.0f);
   b.rock("Rock_02", at(45.0f, -3.0f), {1.5f, 1.0f, 1.2f}, 75.0f);
   b.barrel("Barrel_01", at(41.0f, 13.0f));
   b.barrel("Barrel_02", at(42.0f, 14.6f));
