@@ -47,7 +47,7 @@ bool GameSession::waitForPressEnter(Seconds timeout) {
   return image.width > 0;
 }
 
-int GameSession::startGame() {
+int GameSession::enterGame() {
   int width = 0, height = 0;
   x->size(window, width, height);
   x->pointAt(window, width / 2, height / 2);
@@ -64,7 +64,7 @@ int GameSession::startGame() {
 void GameSession::launchIntoGame(std::vector<std::string> arguments) {
   ASSERT_NE(launch(std::move(arguments)), 0u);
   ASSERT_TRUE(waitForPressEnter()) << game->transcript();
-  ASSERT_GE(startGame(), 0) << game->transcript();
+  ASSERT_GE(enterGame(), 0) << game->transcript();
 }
 
 void GameSession::saveScreenshot(const Image& image, const std::string& name) const {

@@ -20,8 +20,8 @@ class GameSession : public E2eTest {
   bool waitForPressEnter(Seconds timeout = Seconds(60));
   // Holds Enter with the pointer in the window until a game runs (the culled-count
   // line appears); returns the index of that line or -1.
-  int startGame();
-  // launch() + waitForPressEnter() + startGame(); fails the test if any step fails.
+  int enterGame();
+  // launch() + waitForPressEnter() + enterGame(); fails the test if any step fails.
   void launchIntoGame(std::vector<std::string> arguments = {});
 
   Image screenshot() { return x->capture(window); }
