@@ -260,6 +260,8 @@ bool PhysicsManager::moveObjects(const float* objectMatrix, vorn::PlayerState& p
 void PhysicsManager::shootSpheres(glm::vec3 backAxis) {
   const btVector3 impulse = -shotImpulse * toBullet(backAxis);
   for (int i = 0; i < shotSpheres.size(); ++i) {
+    // A shot lying still has fallen asleep; woken, it flies again with the push.
+    shotSpheres[i]->activate(true);
     shotSpheres[i]->applyCentralImpulse(impulse);
   }
 }
