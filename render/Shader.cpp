@@ -1,0 +1,100 @@
+#include "render/Shader.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/Console.h"
+
+namespace vorn {
+
+namespace {
+
+// The fragment shader output every program writes its colour to, at colour number 0.
+constexpr const char* kFragmentOutput = "fragment_color";
+
+// Writes an info log alone on standard error, then ends the process with the pause.
+// `fetchLog` fills a buffer of the given size (which includes the terminating NUL).
+template <class FetchLog>
+[[noreturn]] void failWithLog(GLint logLength, FetchLog fetchLog) {
+  // A driver may report no log at all; the buffer still holds the terminating NUL.
+  std::vector<GLchar> log(static_cast<std::size_t>(logLength > 0 ? logLength : 1), '\0');
+  fetchLog(static_cast<GLsizei>(log.size()), log.data());
+  log.back() = '\0';
+  std::cerr << log.data() << std::endl;
+  exitFatal();
+}
+
+}  // namespace
+
+Shader::Shader(const char* vertexPath, const char* fragmentPath) {
+  program = glCreateProgram();
+  if (program == 0) {
+    std::cerr << "ERROR: Could not create Programm." << std::endl;
+    exitFatal();
+  }
+  vertexShader = compileFile(vertexPath, GL_VERTEX_SHADER);
+  fragmentShader = compileFile(fragmentPath, GL_FRAGMENT_SHADER);
+}
+
+Shader::~Shader() {
+  glDeleteProgram(program);
+  glDeleteShader(vertexShader);
+  glDeleteShader(fragmentShader);
+}
+
+GLuint Shader::compileFile(const char* path, GLenum shaderType) {
+  std::ifstream file(path);
+  if (!file) {
+    // A missing source is a broken installation: no pause, the player cannot fix it.
+    std::cerr << "ERROR: Loadfile '" << path << "'," << std::endl;
+    std::exit(1);
+  }
+  const std::string source{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  file.close();
+
+  GLuint& target = shaderType == GL_VERTEX_SHADER ? vertexShader : fragmentShader;
+  target = glCreateShader(shaderType);
+  if (target == 0) {
+    std::cerr << "ERROR: Could not create Shader." << std::endl;
+    exitFatal();
+  }
+  const GLchar* text = source.c_str();
+  glShaderSource(target, 1, &text, nullptr);
+  glCompileShader(target);
+
+  GLint compiled = GL_FALSE;
+  glGetShaderiv(target, GL_COMPILE_STATUS, &compiled);
+  if (compiled == GL_FALSE || glIsShader(target) == GL_FALSE) {
+    GLint logLength = 0;
+    glGetShaderiv(target, GL_INFO_LOG_LENGTH, &logLength);
+    const GLuint shader = target;
+    failWithLog(logLength, [shader](GLsizei size, GLchar* log) {
+      glGetShaderInfoLog(shader, size, nullptr, log);
+    });
+  }
+  return target;
+}
+
+void Shader::link() {
+  glAttachShader(program, vertexShader);
+  glAttachShader(program, fragmentShader);
+  glBindFragDataLocation(program, 0, kFragmentOutput);
+  glLinkProgram(program);
+
+  GLint linked = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked == GL_FALSE) {
+    GLint logLength = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &logLength);
+    const GLuint linkedProgram = program;
+    failWithLog(logLength, [linkedProgram](GLsizei size, GLchar* log) {
+      glGetProgramInfoLog(linkedProgram, size, nullptr, log);
+    });
+  }
+}
+
+}  // namespace vorn
