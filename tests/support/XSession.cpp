@@ -196,6 +196,13 @@ int XSession::xdotool(const std::string& arguments) const {
   return std::system(command.c_str());
 }
 
+void XSession::pointer(Window window, int& x, int& y) {
+  Window root, child;
+  int rootX, rootY;
+  unsigned int mask;
+  XQueryPointer(display_, window, &root, &child, &rootX, &rootY, &x, &y, &mask);
+}
+
 void XSession::pointAt(Window window, int x, int y) const {
   xdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y));
 }

@@ -54,6 +54,8 @@ class XSession {
 
   // Runs `xdotool <arguments>` on this display; returns its exit status.
   int xdotool(const std::string& arguments) const;
+  // The pointer's position relative to the window.
+  void pointer(Window window, int& x, int& y);
   // Puts the pointer into the window at (x, y) (keyboard focus follows the pointer).
   void pointAt(Window window, int x, int y) const;
   void keyTap(const std::string& key) const;

@@ -1,0 +1,435 @@
+#include "tests/autoplayer/AutoPlayer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <glm/geometric.hpp>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <thread>
+
+#include "support/GameProcess.h"
+#include "support/XSession.h"
+#include "support/XvfbDisplay.h"
+#include "tests/autoplayer/LevelMap.h"
+
+namespace autoplayer {
+
+namespace {
+
+using tm_test::Image;
+using tm_test::Seconds;
+using Clock = std::chrono::steady_clock;
+
+// What the player knows of the game's rules, as a player reads them in the README.
+constexpr float kRadiansPerPixel = 0.005f;      // mouse look
+constexpr float kStartYaw = 2.9670596f;         // 170 degrees, looking mostly along -z
+constexpr float kMaxPitch = 1.5f;
+const glm::vec3 kStart{-134.0f, 4.0f, -45.0f};  // the player sphere's start
+constexpr float kPlayerRadius = 2.0f;           // the eye is the sphere's centre
+constexpr float kShotSpeed = 100.0f;            // units per second along the view
+constexpr float kGravity = 9.81f;
+constexpr float kReach = 62.0f;                 // farthest target worth a shot
+constexpr int kPointsToWin = 3000;
+const char* const kColourOrder[] = {"blue", "brown", "green", "red", "yellow"};  // the wheel's order
+const std::map<std::string, Image::Rgb> kColourPixels = {{"blue", {0, 0, 255}},    {"brown", {139, 69, 19}},
+                                                         {"green", {0, 255, 0}},   {"red", {255, 0, 0}},
+                                                         {"yellow", {255, 255, 0}}};
+const char* const kLevelPath = "/Quillmoor/Models/Level/Free Cartoon Land 2.obj";
+
+void sleepFor(double seconds) { std::this_thread::sleep_for(Seconds(seconds)); }
+
+// Yaw and pitch of the game's camera that look from `eye` at `point`.
+void anglesTowards(const glm::vec3& eye, const glm::vec3& point, float& yaw, float& pitch) {
+  const glm::vec3 d = point - eye;
+  yaw = std::atan2(d.x, d.z);
+  pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z));
+}
+
+float wrapAngle(float a) {
+  while (a > static_cast<float>(M_PI)) a -= 2.0f * static_cast<float>(M_PI);
+  while (a < -static_cast<float>(M_PI)) a += 2.0f * static_cast<float>(M_PI);
+  return a;
+}
+
+class Player {
+ public:
+  explicit Player(const Options& options) : options_(options) {}
+
+  Result run() {
+    Result result;
+    if (!start()) return finish(result);
+    level_ = LevelMap::load(options_.gameDirectory + kLevelPath);
+    if (!waitForTitleLetters()) return finish(result);
+    save(capture(), "title");
+    if (!waitForPressEnter() || !enterGame()) return finish(result);
+    const auto gameStart = Clock::now();
+    lastShot_ = Clock::now();
+    sleepFor(2.0);  // the sphere drops onto the ground
+    settleEye();
+    playUntilDone(result);
+    result.seconds = std::chrono::duration<double>(Clock::now() - gameStart).count();
+    return finish(result);
+  }
+
+ private:
+  // ---- process, window, output -------------------------------------------------
+  bool start() {
+    std::string display = options_.display;
+    if (display.empty()) {
+      xvfb_ = std::make_unique<tm_test::XvfbDisplay>();
+      display = xvfb_->name();
+      if (display.empty()) return say("could not start a virtual display (Xvfb)");
+    }
+    x_ = std::make_unique<tm_test::XSession>(display);
+    if (!x_->connected()) return say("cannot open display " + display);
+    tm_test::GameProcess::Options game;
+    game.program = options_.gameBinary;
+    game.workingDirectory = options_.gameDirectory;
+    game.display = display;
+    game.arguments = {std::to_string(options_.width), std::to_string(options_.height)};
+    game_ = std::make_unique<tm_test::GameProcess>(game);
+    window_ = x_->waitForWindow(game_->pid(), Seconds(120));
+    if (!window_) return say("the game opened no window");
+    x_->waitForTitle(window_, "Teblin Marquo", Seconds(120));
+    return true;
+  }
+
+  bool say(const std::string& text) {
+    std::cout << "[autoplayer] " << text << std::endl;
+    return false;
+  }
+
+  // Reads the game's output for a moment, echoing new lines and noting frame times.
+  void pump(double seconds = 0.0) {
+    game_->pump(Seconds(seconds));
+    const auto& lines = game_->lines();
+    for (; echoed_ < lines.size(); ++echoed_) {
+      const std::string& line = lines[echoed_];
+      if (options_.echo) std::cout << line << std::endl;
+      float ms = 0.0f;
+      if (std::sscanf(line.c_str(), "frametime:%fms", &ms) == 1 && ms > 0.0f) frameSeconds_ = ms / 1000.0f;
+    }
+    if (options_.screenshotDir.empty() || !inGame_) return;
+    if (std::chrono::duration<double>(Clock::now() - lastScreenshot_).count() >= options_.screenshotInterval) {
+      lastScreenshot_ = Clock::now();
+      char name[32];
+      std::snprintf(name, sizeof name, "game-%03d", screenshotCount_++);
+      save(capture(), name);
+    }
+  }
+
+  Image capture() { return x_->capture(window_); }
+
+  void save(const Image& image, const std::string& name) {
+    if (options_.screenshotDir.empty() || image.width == 0) return;
+    std::system(("mkdir -p '" + options_.screenshotDir + "'").c_str());
+    image.savePng(options_.screenshotDir + "/" + name + ".png");
+  }
+
+  // Waits until the screen shows what `shows` looks for; an empty image on time-out.
+  template <class Predicate>
+  Image waitForScreen(Predicate shows, double timeout) {
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(timeout));
+    while (Clock::now() < deadline && game_->running()) {
+      Image image = capture();
+      if (shows(image)) return image;
+      pump(0.2);
+    }
+    return {};
+  }
+
+  Result& finish(Result& result) {
+    if (game_ && game_->running()) {
+      x_->pointAt(window_, options_.width / 2, options_.height / 2);
+      x_->holdKey("Escape", Seconds(0.5));
+      for (int i = 0; i < 100 && game_->running(); ++i) pump(0.1);
+    }
+    if (game_) {
+      result.exitStatus = game_->waitForExit(Seconds(30));
+      pump();
+    }
+    if (!options_.screenshotDir.empty()) say("screenshots are in " + options_.screenshotDir);
+    return result;
+  }
+
+  // ---- title ---------------------------------------------------------------------
+  bool waitForTitleLetters() {
+    const int w = options_.width, h = options_.height;
+    const Image title = waitForScreen(
+        [w, h](const Image& image) {
+          return image.countNear(w / 5, h / 2 - h / 12, w / 5 + w / 16, h / 2 + 2, {255, 255, 0}, 40) > 20;
+        },
+        60.0);
+    return title.width > 0 || say("no title letters seen");
+  }
+
+  bool waitForPressEnter() {
+    const int w = options_.width, h = options_.height;
+    const Image image = waitForScreen(
+        [w, h](const Image& image) {
+          return image.countNear(w / 2, h / 2 - h / 10, w, h / 2 + 4, {255, 255, 0}, 60) > 200;
+        },
+        60.0);
+    return image.width > 0 || say("\"Press Enter to continue!\" never showed");
+  }
+
+  bool enterGame() {
+    x_->pointAt(window_, options_.width / 2, options_.height / 2);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const size_t from = game_->lines().size();
+      x_->keyDown("Return");
+      const int line = game_->waitForLineStartingWith("Number of Culled Objects: ", Seconds(1.5), from);
+      x_->keyUp("Return");
+      pump();
+      if (line >= 0) {
+        inGame_ = true;
+        x_->keyTap("F2");  // frame times on the console tell how long to hold buttons
+        return true;
+      }
+    }
+    return say("holding Enter started no game");
+  }
+
+  // ---- seeing ---------------------------------------------------------------------
+  // The points line, white, in the top-left corner; -1 when unreadable.
+  int readPoints(const Image& image) {
+    const int h = options_.height;
+    const int baseline = h - static_cast<int>(h * 0.95);
+    const std::string text = image.readText(0, baseline - 26, options_.width / 2, baseline + 8, {255, 255, 255}, 40);
+    std::smatch match;
+    static const std::regex pattern("Po[il1]nts[:;.]?\\s*([0-9OoSsIl]+)");
+    if (!std::regex_search(text, match, pattern)) return -1;
+    std::string digits = match[1];
+    for (char& c : digits) {
+      if (c == 'O' || c == 'o') c = '0';
+      if (c == 'S' || c == 's') c = '5';
+      if (c == 'I' || c == 'l') c = '1';
+    }
+    return std::stoi(digits);
+  }
+
+  int readPointsNow() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const int points = readPoints(capture());
+      if (points >= 0) return points;
+      pump(0.1);
+    }
+    return -1;
+  }
+
+  // The colour of the paint line (bottom left), drawn in the selected colour.
+  std::string selectedColour(const Image& image) {
+    const int h = options_.height;
+    std::string best;
+    int bestCount = 0;
+    for (const auto& [name, rgb] : kColourPixels) {
+      const int count = image.countNear(0, h - 45, options_.width / 3, h - 8, rgb, 12);
+      if (count > bestCount) {
+        best = name;
+        bestCount = count;
+      }
+    }
+    return bestCount > 15 ? best : std::string();
+  }
+
+  bool resultShown(bool& won) {
+    const Image image = capture();
+    const int w = options_.width, h = options_.height;
+    // Both result lines are yellow at a tenth of the width; the won line is the longer.
+    const int yellowTop = image.countNear(w / 10, h / 2 - h / 10, w, h / 2 + 4, {255, 255, 0}, 50);
+    const int yellowBottom = image.countNear(w / 10, h * 3 / 4 - h / 10, w, h * 3 / 4 + 4, {255, 255, 0}, 50);
+    if (yellowTop < 200 || yellowBottom < 150) return false;
+    int right = 0;
+    for (int x = w - 1; x > w / 10 && !right; --x)
+      if (image.countNear(x, h / 2 - h / 10, x + 1, h / 2 + 4, {255, 255, 0}, 50) > 0) right = x;
+    won = right > w / 10 + static_cast<int>(w * 0.6);
+    save(image, "result");
+    return true;
+  }
+
+  // ---- acting ---------------------------------------------------------------------
+  double frame() const { return std::max(0.02, static_cast<double>(frameSeconds_)); }
+
+  // Turns the view by whole pixels of cursor offset and waits until the game has
+  // taken the offset (it puts the cursor back to the window centre each frame).
+  void turnBy(int dxPixels, int dyPixels) {
+    const int cx = options_.width / 2, cy = options_.height / 2;
+    while (dxPixels != 0 || dyPixels != 0) {
+      const int stepX = std::clamp(dxPixels, -350, 350), stepY = std::clamp(dyPixels, -250, 250);
+      x_->pointAt(window_, cx + stepX, cy + stepY);
+      for (int i = 0; i < 200; ++i) {
+        int px = 0, py = 0;
+        x_->pointer(window_, px, py);
+        if (px == cx && py == cy) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      // The game turns left for a cursor left of the centre: yaw += speed * (cx - x).
+      yaw_ += kRadiansPerPixel * static_cast<float>(-stepX);
+      pitch_ = std::clamp(pitch_ + kRadiansPerPixel * static_cast<float>(-stepY), -1.553343f, 1.553343f);
+      dxPixels -= stepX;
+      dyPixels -= stepY;
+    }
+  }
+
+  void lookAt(float yaw, float pitch) {
+    const int dx = static_cast<int>(std::lround(-wrapAngle(yaw - yaw_) / kRadiansPerPixel));
+    const int dy = static_cast<int>(std::lround(-(std::clamp(pitch, -kMaxPitch, kMaxPitch) - pitch_) / kRadiansPerPixel));
+    turnBy(dx, dy);
+  }
+
+  bool select(const std::string& colour) {
+    for (int click = 0; click < 6; ++click) {
+      pump(2 * frame());
+      const std::string now = selectedColour(capture());
+      if (now == colour) return true;
+      x_->xdotool("click 4");
+    }
+    return say("could not select " + colour);
+  }
+
+  void fire() {
+    x_->xdotool("mousedown 1");
+    pump(3 * frame());
+    x_->xdotool("mouseup 1");
+    pump(3 * frame());
+  }
+
+  // ---- planning ---------------------------------------------------------------------
+  // Where the eye rests: above the landscape at the sphere's position. The first game
+  // frame pulls the sphere a little towards the camera's place before the game, so the
+  // estimate starts at the start position and is corrected by the shots that miss.
+  void settleEye() {
+    const float ground = level_.heightOf("Landscape_Plane_Landscape", eye_.x, eye_.z);
+    eye_.y = (std::isnan(ground) ? 0.5f : ground) + kPlayerRadius;
+  }
+
+  // The point of `object` to aim at: a visible triangle centre near the middle of
+  // what the eye can see of it; false when none is visible.
+  bool aimPoint(const LevelObject& object, glm::vec3& point) {
+    std::vector<glm::vec3> visible;
+    const size_t triangles = object.triangles.size() / 3;
+    const size_t step = std::max<size_t>(1, triangles / 60);
+    const int index = static_cast<int>(&object - level_.objects.data());
+    for (size_t t = 0; t < triangles; t += step) {
+      const glm::vec3 centre =
+          (object.triangles[3 * t] + object.triangles[3 * t + 1] + object.triangles[3 * t + 2]) / 3.0f;
+      const glm::vec3 toward = centre - eye_;
+      const float distance = glm::length(toward);
+      if (distance < 3.0f || distance > kReach) continue;
+      const RayHit hit = level_.castRay(eye_, toward / distance, distance + 0.5f);
+      if (hit.object == index) visible.push_back(centre);
+    }
+    if (visible.empty()) return false;
+    glm::vec3 mean(0.0f);
+    for (const glm::vec3& p : visible) mean += p;
+    mean /= static_cast<float>(visible.size());
+    point = *std::min_element(visible.begin(), visible.end(), [&mean](const glm::vec3& a, const glm::vec3& b) {
+      return glm::length(a - mean) < glm::length(b - mean);
+    });
+    return true;
+  }
+
+  // Targets by value: the most points first, nearer first among equals.
+  std::vector<int> planTargets() {
+    std::vector<int> order;
+    for (int i = 0; i < static_cast<int>(level_.objects.size()); ++i) order.push_back(i);
+    std::sort(order.begin(), order.end(), [this](int a, int b) {
+      const LevelObject& A = level_.objects[a];
+      const LevelObject& B = level_.objects[b];
+      if (A.points != B.points) return A.points > B.points;
+      return glm::length((A.min + A.max) * 0.5f - eye_) < glm::length((B.min + B.max) * 0.5f - eye_);
+    });
+    return order;
+  }
+
+  std::string paintFor(const LevelObject& object) {
+    if (!object.colourName.empty()) return paint_[object.colourName] > 0 ? object.colourName : std::string();
+    // Any colour serves a plain target: spend the colours no target asks for first.
+    for (const char* colour : {"red", "yellow", "green", "brown", "blue"})
+      if (paint_[colour] > 0) return colour;
+    return {};
+  }
+
+  // One attempt at a target: select its paint, aim (shots fall a little on the way),
+  // fire, and read the points. Returns the points gained.
+  int shootAt(const LevelObject& object, const glm::vec3& point, int pointsBefore, Result& result) {
+    const std::string colour = paintFor(object);
+    if (colour.empty() || !select(colour)) return 0;
+    const float distance = glm::length(point - eye_);
+    const float flight = distance / kShotSpeed;
+    float yaw = 0.0f, pitch = 0.0f;
+    anglesTowards(eye_, point + glm::vec3(0.0f, 0.5f * kGravity * flight * flight, 0.0f), yaw, pitch);
+    lookAt(yaw, pitch);
+    fire();
+    ++result.shots;
+    paint_[colour] -= 1;
+    pump(flight + 4 * frame() + 0.2);
+    const int points = readPointsNow();
+    if (points > result.points) result.points = points;
+    const int gained = points >= 0 && pointsBefore >= 0 ? points - pointsBefore : 0;
+    if (gained <= 0) ++result.missed;
+    return std::max(0, gained);
+  }
+
+  void playUntilDone(Result& result) {
+    int points = std::max(0, readPointsNow());
+    bool won = false;
+    std::vector<int> targets = planTargets();
+    for (int round = 0; round < 3 && game_->running(); ++round) {
+      for (int index : targets) {
+        if (resultShown(won)) {
+          result.won = won;
+          return;
+        }
+        const LevelObject& object = level_.objects[index];
+        if (painted_[index] || object.points == 0) continue;
+        glm::vec3 point;
+        if (!aimPoint(object, point)) continue;
+        const int gained = shootAt(object, point, points, result);
+        if (gained > 0) {
+          points += gained;
+          painted_[index] = true;
+          say("painted " + object.name + ", points " + std::to_string(points));
+        }
+        if (points >= kPointsToWin) break;
+      }
+      if (points >= kPointsToWin) break;
+    }
+    // The result screen comes in the next pass once the points are in.
+    for (int i = 0; i < 50 && game_->running(); ++i) {
+      if (resultShown(won)) {
+        result.won = won;
+        return;
+      }
+      pump(0.2);
+    }
+  }
+
+  const Options& options_;
+  std::unique_ptr<tm_test::XvfbDisplay> xvfb_;
+  std::unique_ptr<tm_test::XSession> x_;
+  std::unique_ptr<tm_test::GameProcess> game_;
+  Window window_ = 0;
+  LevelMap level_;
+  size_t echoed_ = 0;
+  float frameSeconds_ = 0.05f;
+  bool inGame_ = false;
+  Clock::time_point lastScreenshot_ = Clock::now();
+  Clock::time_point lastShot_;
+  int screenshotCount_ = 0;
+  glm::vec3 eye_ = kStart;
+  float yaw_ = kStartYaw;
+  float pitch_ = 0.0f;
+  std::map<std::string, int> paint_ = {{"blue", 50}, {"brown", 50}, {"green", 50}, {"red", 50}, {"yellow", 50}};
+  std::map<int, bool> painted_;
+};
+
+}  // namespace
+
+Result play(const Options& options) { return Player(options).run(); }
+
+}  // namespace autoplayer

@@ -1,0 +1,32 @@
+#pragma once
+// An automated player: plays the real game in a real window through the X server's
+// test extension (xdotool) only, reading nothing but the game's console lines and
+// screenshots of its window. It aims from the level's OBJ file and the player's known
+// start, checks every shot by reading the points line, and re-aims when a shot misses.
+#include <string>
+
+namespace autoplayer {
+
+struct Options {
+  std::string display;        // an X display to play on; empty starts a private Xvfb
+  std::string screenshotDir;  // where title, game and result screenshots go; empty: none
+  std::string gameBinary;     // the game executable
+  std::string gameDirectory;  // the folder that holds Quillmoor/
+  int width = 800;
+  int height = 600;
+  double screenshotInterval = 5.0;  // seconds between game screenshots
+  bool echo = true;                 // print the game's console output as it comes
+};
+
+struct Result {
+  int exitStatus = -1;  // the game's
+  bool won = false;
+  int points = 0;       // last points read from the screen
+  int shots = 0;
+  int missed = 0;       // shots that did not raise the points
+  double seconds = 0;   // from Enter to the result screen
+};
+
+Result play(const Options& options);
+
+}  // namespace autoplayer

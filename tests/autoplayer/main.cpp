@@ -1,0 +1,29 @@
+// teblin-autoplayer [--display :N] [--screenshots DIR] [--game BINARY] [--dir GAME_DIR]
+// Plays one game of Teblin Marquo to the end and exits with the game's status.
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "tests/autoplayer/AutoPlayer.h"
+
+int main(int argc, char** argv) {
+  autoplayer::Options options;
+  options.gameBinary = TM_GAME_BINARY;
+  options.gameDirectory = TM_SOURCE_DIR;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--display") options.display = argv[i + 1];
+    else if (flag == "--screenshots") options.screenshotDir = argv[i + 1];
+    else if (flag == "--game") options.gameBinary = argv[i + 1];
+    else if (flag == "--dir") options.gameDirectory = argv[i + 1];
+    else {
+      std::cerr << "unknown option " << flag << std::endl;
+      return 2;
+    }
+  }
+  const autoplayer::Result result = autoplayer::play(options);
+  std::cout << "[autoplayer] " << (result.won ? "won" : "did not win") << " with " << result.points
+            << " points in " << result.seconds << " s; shots " << result.shots << ", missed " << result.missed
+            << std::endl;
+  return result.exitStatus < 0 ? 1 : result.exitStatus;
+}
