@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gl/FixtureImages.h"
 #include "gl/ScratchDir.h"
 #include "render/Texture.h"
 #include "render/WidePath.h"
@@ -24,20 +25,11 @@ class TextureTest : public tm_test::GlTest {
     ilDisable(IL_ORIGIN_SET);
   }
 
-  // Saves a lossless image with DevIL; `rows` lists the rows in the order DevIL holds
-  // them for a new image (bottom row first), each with width * channels bytes.
+  // Saves a lossless fixture image in the scratch directory; returns its wide path.
   std::wstring saveImage(const std::string& name, int width, int height, ILenum format,
                          const std::vector<unsigned char>& pixels) {
-    const int channels = format == IL_RGBA ? 4 : format == IL_RGB ? 3 : 1;
-    ILuint image = 0;
-    ilGenImages(1, &image);
-    ilBindImage(image);
-    ilTexImage(width, height, 1, static_cast<ILubyte>(channels), format, IL_UNSIGNED_BYTE,
-               const_cast<unsigned char*>(pixels.data()));
-    ilEnable(IL_FILE_OVERWRITE);
     const std::string path = (dir.path() / name).string();
-    EXPECT_TRUE(ilSaveImage(path.c_str())) << path;
-    ilDeleteImages(1, &image);
+    EXPECT_TRUE(tm_test::saveImage(path, width, height, format, pixels)) << path;
     return vorn::widenPath(path);
   }
 
