@@ -29,6 +29,15 @@ const float LAMP_LINEAR = 0.07;
 const float LAMP_QUADRATIC = 0.017;
 // Light that still reaches shadowed ground, so shadows stay readable, never black.
 const float SHADOW_FLOOR = 0.25;
+// Blinn-Phong needs about four times Phong's exponent for a highlight of the same
+// size; the material's shininess is given in Phong's terms.
+const float BLINN_EXPONENT_SCALE = 4.0;
+// Highlights stay soft on the matte cartoon surfaces.
+const float SPECULAR_STRENGTH = 0.5;
+// Ambient light as from an open sky: surfaces facing up get more than those facing
+// down, so sides turned away from the sun keep their shape.
+const float AMBIENT_FROM_BELOW = 0.8;
+const float AMBIENT_FROM_ABOVE = 2.0;
 
 in vec3 world_position;
 in vec3 world_normal;
@@ -71,6 +80,7 @@ void main() {
   vec3 ambientColour = material.ambient * texel.rgb;
   vec3 diffuseColour = material.diffuse * texel.rgb;
 
+  float sky = mix(AMBIENT_FROM_BELOW, AMBIENT_FROM_ABOVE, 0.5 + 0.5 * normal.y);
   vec3 colour = vec3(0.0);
   for (int i = 0; i < LIGHT_COUNT; ++i) {
     Light light = lights[i];
@@ -90,12 +100,13 @@ void main() {
 
     float facing = max(dot(normal, toLight), 0.0);
     vec3 halfway = normalize(toLight + toViewer);
-    float shine = facing > 0.0 ? pow(max(dot(normal, halfway), 0.0), max(material.shininess, 1.0)) : 0.0;
+    float exponent = max(material.shininess, 1.0) * BLINN_EXPONENT_SCALE;
+    float shine = facing > 0.0 ? SPECULAR_STRENGTH * pow(max(dot(normal, halfway), 0.0), exponent) : 0.0;
 
     float visibility = 1.0;
     if (i == SUN) visibility = mix(SHADOW_FLOOR, 1.0, sunVisibility(normal, toLight));
 
-    colour += light.ambient * ambientColour;
+    colour += sky * light.ambient * ambientColour;
     colour += strength * visibility *
               (light.diffuse * facing * diffuseColour + light.specular * shine * material.specular);
   }
