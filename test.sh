@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
 # Runs every test of Teblin Marquo (unit, OpenGL, end-to-end): sets everything up on
-# a fresh Debian 12 machine, builds, then runs the suites through CTest. Exits non-zero
-# on any failure. Each GL and end-to-end test starts its own Xvfb display.
+# a fresh Debian 12 machine, builds, then runs the suites through CTest. A second
+# build with AddressSanitizer and UndefinedBehaviorSanitizer then runs the unit and GL
+# tests and a few end-to-end tests again. Exits non-zero on any failure.
+# Each GL and end-to-end test starts its own Xvfb display.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
 "$root/tools/setup.sh"
-cd "$root/build"
-ctest --output-on-failure -j"$(nproc)" "$@"
+(cd "$root/build" && ctest --output-on-failure -j"$(nproc)" "$@")
+
+# Sanitizer build: any report in our code fails the run; known driver and X library
+# leaks are suppressed in tests/sanitizers/lsan.supp.
+TM_BUILD_DIR="$root/build-sanitize" TM_BUILD_TYPE=Debug TM_CMAKE_ARGS="-DTM_SANITIZE=ON" "$root/tools/setup.sh"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:exitcode=99"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=99"
+(cd "$root/build-sanitize" && ctest --output-on-failure -j"$(nproc)" -L 'unit|gl' "$@")
+(cd "$root/build-sanitize" && ctest --output-on-failure -L e2e \
+  -R 'StartupTest|CommandLineTest.*1024.*768|GameTest.FunctionKeys|GameTest.Resizing' "$@")

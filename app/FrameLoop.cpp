@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/Console.h"
+#include "app/Game.h"
 #include "app/GameConfig.h"
 #include "app/GameFlow.h"
 #include "render/RenderSettings.h"
@@ -45,15 +46,15 @@ void advanceTiming(LoopState& state, double now, int culledCount) {
   }
 }
 
-void runFrameLoop(GLFWwindow* window, LoopState& state) {
-  while (!glfwWindowShouldClose(window)) {
+void runFrameLoop(Game& game) {
+  while (!glfwWindowShouldClose(game.window)) {
     glViewport(0, 0, windowSize.windowWidth, windowSize.windowHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glfwPollEvents();
-    runScreen(window, state);
-    glfwSwapBuffers(window);
+    runScreen(game);
+    glfwSwapBuffers(game.window);
     stopOnGlError();
-    advanceTiming(state, glfwGetTime(), culledCount());
+    advanceTiming(game.loop, glfwGetTime(), game.renderer.culledCount);
   }
 }
 

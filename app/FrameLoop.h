@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-struct GLFWwindow;
-
 namespace vorn {
+
+struct Game;
 
 // State of the frame loop, handed to the screen of each pass.
 struct LoopState {
@@ -16,7 +16,7 @@ struct LoopState {
 
 // Runs passes (viewport, clear, poll, one screen, swap, fatal GL error check, timing)
 // until the window is asked to close. The timer is reset only by game frames.
-void runFrameLoop(GLFWwindow* window, LoopState& state);
+void runFrameLoop(Game& game);
 
 // One step of the loop's timing, after the swap: reads the timer into frameTime,
 // accumulates secondTimer and, once a second outside the title, writes the report

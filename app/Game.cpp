@@ -6,7 +6,6 @@
 
 #include "app/CommandLine.h"
 #include "app/Console.h"
-#include "app/FrameLoop.h"
 #include "app/GameConfig.h"
 
 namespace vorn {
@@ -58,13 +57,19 @@ int runGame(int argc, char** argv) {
   windowSize.windowWidth = commandLine.options.windowWidth;
   windowSize.windowHeight = commandLine.options.windowHeight;
 
-  GLFWwindow* window = openWindow(commandLine.options);
-  {
-    glViewport(0, 0, windowSize.windowWidth, windowSize.windowHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    LoopState loopState;
-    runFrameLoop(window, loopState);
-  }
+  Game game;
+  game.window = openWindow(commandLine.options);
+  glfwSetWindowUserPointer(game.window, &game.scene);  // for the scroll callback
+
+  createScene(game.scene, game.window);
+  glViewport(0, 0, windowSize.windowWidth, windowSize.windowHeight);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  placeScene(game.scene);
+  setUpRendering(game.scene, game.renderer);
+  runFrameLoop(game);
+
+  releaseScene(game.scene);
+  game.renderer.shadowMap = ShadowMap();  // released while the context exists
   glfwTerminate();
   return 0;
 }

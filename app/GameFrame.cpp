@@ -1,0 +1,85 @@
+#include "app/GameFrame.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/Game.h"
+#include "app/GameFlow.h"
+
+namespace vorn {
+
+namespace {
+
+// The ground test: a jump is allowed this frame at or below the height limit.
+void testGround(Game& game) {
+  if (game.scene.physics->getPlayerheight() <= rules::jumpHeightLimit) game.input.jumpAllowed = true;
+}
+
+void bindShadowMapForLitPass(Game& game) {
+  const GLuint program = game.scene.sceneProgram->program;
+  glUseProgram(program);
+  glUniformMatrix4fv(glGetUniformLocation(program, "light_view_proj"), 1, GL_FALSE,
+                     glm::value_ptr(game.renderer.light.shadowMatrix));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, game.renderer.shadowMap.texture);
+}
+
+void applyColourHits(Scene& scene) {
+  const glm::vec3 colour(scene.playerState->getCurrentColour().colour);
+  scene.physics->colourCubesAtCollision(scene.level->meshes, colour, scene.meshIndexByName);
+}
+
+// The camera proposes, the physics disposes: the body is pulled toward the camera,
+// the world steps, and the eye goes where the body is.
+void movePlayer(Scene& scene, float deltaTime) {
+  const glm::vec3 target = scene.camera->getPosition();
+  const glm::vec3 position = scene.physics->updatePlayer(target, scene.playerPosition, deltaTime);
+  scene.camera->setPosition(position);
+  scene.playerPosition = position;
+}
+
+void moveOrCollectPickup(Scene& scene) {
+  if (scene.pickupActive)
+    scene.pickupActive = scene.physics->moveObjects(glm::value_ptr(scene.bigCube->modelMatrix), *scene.playerState);
+}
+
+void readWindowSize(GLFWwindow* window) {
+  glfwGetFramebufferSize(window, &windowSize.windowWidth, &windowSize.windowHeight);
+  if (windowSize.windowHeight == 0) windowSize.windowHeight = 1;
+}
+
+// Projection, view and frustum planes used by the next frame's draws.
+void prepareNextFrameMatrices(Game& game) {
+  Scene& scene = game.scene;
+  const glm::mat4 viewProjection =
+      gameProjection(windowSize.windowWidth, windowSize.windowHeight) * scene.camera->getViewMatrix();
+  glUniformMatrix4fv(game.renderer.viewProj, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  scene.frustum->extractPlanes(viewProjection);
+}
+
+}  // namespace
+
+void runGameFrame(Game& game) {
+  Scene& scene = game.scene;
+  const float frameTime = static_cast<float>(game.loop.frameTime);
+
+  glfwSetTime(0.0);
+  testGround(game);
+  animateCubes(scene, frameTime);
+  bindShadowMapForLitPass(game);
+  drawLitPass(scene, game.renderer);
+  drawCountdownLine(scene, game.loop.countdown);
+  glUseProgram(scene.sceneProgram->program);
+  applyColourHits(scene);
+  handleMouse(game.window, static_cast<float>(windowSize.windowWidth), static_cast<float>(windowSize.windowHeight),
+              scene, game.input);
+  handleKeys(game.window, frameTime, scene, game.input);
+  movePlayer(scene, frameTime);
+  glUniform3fv(game.renderer.viewPos, 1, glm::value_ptr(scene.camera->getPosition()));
+  moveOrCollectPickup(scene);
+  readWindowSize(game.window);
+  prepareNextFrameMatrices(game);
+}
+
+}  // namespace vorn

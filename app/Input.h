@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+
+#include "render/RenderSettings.h"
+
+struct GLFWwindow;
+
+namespace vorn {
+
+struct Scene;
+
+// Input state of a game, program-wide.
+struct InputState {
+  bool jumpAllowed = false;  // set by the ground test, cleared after every key handling
+  bool fireArmed = false;    // the left button was seen released since the last shot
+};
+
+// The function keys that switch render settings, in the order they are handled.
+enum class SwitchKey { F2, F3, F4, F5, F8, F9 };
+
+// Flips (or, for F5, steps Off -> Nearest -> Linear -> Off) the setting of `key` and
+// returns the confirmation line. Touches no GL state.
+std::string toggleSetting(SwitchKey key, RenderSettings& settings);
+
+// Escape, the release-triggered switches, the movement keys; then clears jumpAllowed.
+// deltaTime is the frame time in seconds.
+void handleKeys(GLFWwindow* window, float deltaTime, Scene& scene, InputState& input);
+
+// The shot on a held left button, the scroll callback, and the mouse look that turns
+// the camera by the cursor's offset from the window centre and re-centres it.
+// width and height are the drawing area in pixels.
+void handleMouse(GLFWwindow* window, float width, float height, Scene& scene, InputState& input);
+
+// The wheel in either direction selects the next colour. Finds the scene through
+// the window's user pointer.
+void onScroll(GLFWwindow* window, double xOffset, double yOffset);
+
+}  // namespace vorn

@@ -1,0 +1,160 @@
+// The game as a player meets it: title sequence, a game with the function keys,
+// walking, and hostile window changes, in a real window under Xvfb.
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "support/GameSession.h"
+
+namespace {
+
+using tm_test::Image;
+using tm_test::Seconds;
+using GameTest = tm_test::GameSession;
+
+void sleepFor(double seconds) { std::this_thread::sleep_for(Seconds(seconds)); }
+
+// Object names of the level as its OBJ file lists them.
+std::multiset<std::string> levelObjectNames() {
+  std::ifstream obj(std::string(TM_SOURCE_DIR) + "/Quillmoor/Models/Level/Free Cartoon Land 2.obj");
+  std::multiset<std::string> names;
+  std::string line;
+  while (std::getline(obj, line))
+    if (line.rfind("o ", 0) == 0) names.insert(line.substr(2));
+  return names;
+}
+
+TEST_F(GameTest, StartsTitledAndListsEveryLevelMeshOnePerLine) {
+  ASSERT_NE(launch(), 0u);
+  const std::multiset<std::string> expected = levelObjectNames();
+  ASSERT_FALSE(expected.empty());
+  game->pump(Seconds(1));
+  // The mesh names follow the "not enough parameters" line, before any other output.
+  const auto& lines = game->lines();
+  ASSERT_GT(lines.size(), expected.size());
+  const std::multiset<std::string> printed(lines.begin() + 1, lines.begin() + 1 + expected.size());
+  EXPECT_EQ(printed, expected);
+  x->requestClose(window);
+  EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
+}
+
+TEST_F(GameTest, TitleLettersThenLoadingThenEnterStartsAGameOnlyWhenHeld) {
+  ASSERT_NE(launch(), 0u);
+  // Before 10 s: TEBLIN in yellow, red, magenta, green, cyan, blue on the middle line
+  // (baseline 300 px from the bottom), MARQUO in white on the line at a quarter height.
+  const Image title = waitForScreen(
+      [](const Image& image) { return image.countNear(160, 250, 205, 302, {255, 255, 0}, 40) > 30; }, Seconds(30));
+  ASSERT_GT(title.width, 0) << "no title letters";
+  saveScreenshot(title, "title");
+  const tm_test::Image::Rgb colours[] = {{255, 255, 0}, {255, 0, 0}, {255, 0, 255},
+                                          {0, 255, 0},   {0, 255, 255}, {0, 0, 255}};
+  for (int i = 0; i < 6; ++i) {
+    const int x0 = kWidth * (2 + i) / 10;
+    EXPECT_GT(title.countNear(x0, 300 - 50, x0 + 45, 300 + 2, colours[i], 40), 30) << "letter " << i;
+  }
+  EXPECT_GT(title.countNear(256, 450 - 50, 500, 452, {255, 255, 255}, 40), 150);
+
+  // From 10 s to 15 s: GAME in green where the yellow T stood.
+  const Image loading = waitForScreen(
+      [](const Image& image) { return image.countNear(160, 250, 300, 302, {0, 255, 0}, 40) > 100; }, Seconds(20));
+  ASSERT_GT(loading.width, 0) << "no loading text";
+  EXPECT_EQ(loading.countNear(160, 250, 200, 302, {255, 255, 0}, 40), 0);
+
+  ASSERT_TRUE(waitForPressEnter());
+  // A tap released between two frames is not taken.
+  x->pointAt(window, kWidth / 2, kHeight / 2);
+  const size_t before = game->lines().size();
+  x->keyTap("Return");
+  EXPECT_EQ(game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(3), before), -1);
+  EXPECT_GE(enterGame(), 0);
+  x->keyTap("Escape");
+  EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
+}
+
+TEST_F(GameTest, FunctionKeysSwitchAndConfirmThenEscapeEnds) {
+  launchIntoGame();
+  const Image before = screenshot();
+  saveScreenshot(before, "game");
+
+  struct Press {
+    const char* key;
+    const char* message;
+  };
+  const Press presses[] = {{"F2", "Frametime enabled!"},
+                           {"F4", "Bilinear Textures enabled!"},
+                           {"F5", "Mip-Mapping disabled!"},
+                           {"F5", "Nearest Neighbour Mip-Mapping enabled!"},
+                           {"F5", "Linear Mip-Mapping enabled!"},
+                           {"F9", "Transparency disabled!"},
+                           {"F9", "Transparency enabled!"},
+                           {"F2", "Frametime disabled!"}};
+  for (const Press& press : presses) {
+    const size_t from = game->lines().size();
+    x->keyTap(press.key);
+    EXPECT_GE(game->waitForExactLine(press.message, Seconds(5), from), 0) << press.key;
+  }
+  // The frame-time line appeared while it was on.
+  EXPECT_GE(game->waitForLineStartingWith("frametime:", Seconds(0)), 0);
+
+  // Wireframe: the scene turns to lines on black.
+  size_t from = game->lines().size();
+  x->keyTap("F3");
+  ASSERT_GE(game->waitForExactLine("Wireframe enabled!", Seconds(5), from), 0);
+  sleepFor(0.5);
+  const Image lines = screenshot();
+  saveScreenshot(lines, "wireframe");
+  const int blackBefore = before.countNear(0, 60, kWidth, kHeight - 60, {0, 0, 0}, 8);
+  const int blackAfter = lines.countNear(0, 60, kWidth, kHeight - 60, {0, 0, 0}, 8);
+  EXPECT_GT(blackAfter, blackBefore + kWidth * kHeight / 10);
+  from = game->lines().size();
+  x->keyTap("F3");
+  EXPECT_GE(game->waitForExactLine("Wireframe disabled!", Seconds(5), from), 0);
+
+  // Culling off: its confirmation, then no culled-count lines any more.
+  from = game->lines().size();
+  x->keyTap("F8");
+  const int off = game->waitForExactLine("View-Frustum-Culling disabled!", Seconds(5), from);
+  ASSERT_GE(off, 0);
+  game->pump(Seconds(2.5));
+  for (size_t i = off + 1; i < game->lines().size(); ++i)
+    EXPECT_EQ(game->lines()[i].rfind("Number of Culled Objects: ", 0), std::string::npos);
+
+  x->keyTap("Escape");
+  EXPECT_GE(game->waitForExactLine("exiting...", Seconds(5)), 0);
+  EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
+}
+
+TEST_F(GameTest, WalkingForwardChangesTheViewAndKeepsThePlayerOnTheLevel) {
+  launchIntoGame();
+  sleepFor(2.0);  // let the player body settle on the ground
+  const Image start = screenshot();
+  x->holdKey("w", Seconds(2.0));
+  sleepFor(0.5);
+  const Image walked = screenshot();
+  EXPECT_GT(walked.meanDifference(start), 3.0);
+  // Still standing in the level: the lower half of the view is not empty black.
+  EXPECT_LT(walked.countNear(0, kHeight / 2, kWidth, kHeight - 40, {0, 0, 0}, 4), kWidth * kHeight / 4);
+  x->keyTap("Escape");
+  EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
+}
+
+TEST_F(GameTest, ResizingAndUnmappingTheWindowKeepsTheGameRunning) {
+  launchIntoGame();
+  const std::string id = std::to_string(window);
+  for (const char* size : {"640 480", "1024 300", "320 1", "800 600"}) {
+    x->xdotool("windowsize " + id + " " + size);
+    sleepFor(0.7);
+    ASSERT_TRUE(game->running()) << size;
+  }
+  x->xdotool("windowunmap " + id);
+  sleepFor(0.7);
+  x->xdotool("windowmap " + id);
+  sleepFor(0.7);
+  ASSERT_TRUE(game->running());
+  x->pointAt(window, kWidth / 2, kHeight / 2);
+  x->keyTap("Escape");
+  EXPECT_GE(game->waitForExactLine("exiting...", Seconds(10)), 0);
+  EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
+}
+
+}  // namespace
