@@ -2,6 +2,8 @@
 
 #include <BulletWorldImporter/btBulletWorldImporter.h>
 
+#include <climits>
+#include <functional>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "physics/PlayerState.h"
@@ -162,27 +164,38 @@ void PhysicsManager::addObject(char kind, float mass, const glm::mat4& transform
 
 void PhysicsManager::loadWorldFile(const std::string& path) {
   std::vector<char> bytes;
-  if (!vorn::readWorldFileBytes(vorn::assetTreePath(path), bytes) ||
-      !vorn::worldFileImportsCleanly(bytes)) {
+  if (!vorn::readWorldFileBytes(vorn::assetTreePath(path), bytes) || bytes.empty() ||
+      bytes.size() > static_cast<std::size_t>(INT_MAX)) {
     return;
   }
   if (!worldImporter) worldImporter = std::make_unique<btBulletWorldImporter>(dynamicsWorld.get());
   const int firstNewBody = worldImporter->getNumRigidBodies();
-  worldImporter->loadFileFromMemory(bytes.data(), static_cast<int>(bytes.size()));
-  dynamicsWorld->setGravity(gravity);
 
   // A later body of the same name replaces an earlier one. Bodies without a name
   // stay in the world as geometry but cannot be hit by name.
-  for (int i = firstNewBody; i < worldImporter->getNumRigidBodies(); ++i) {
-    btCollisionObject* object = worldImporter->getRigidBodyByIndex(i);
-    btRigidBody* body = btRigidBody::upcast(object);
-    const char* name = worldImporter->getNameForPointer(object);
-    if (body == nullptr || name == nullptr) continue;
-    btVector3 min, max;
-    body->getAabb(min, max);
-    boundsByName[name] = vorn::BoundingBox{toGlm(min), toGlm(max)};
-    bodiesByName[name] = object;
-  }
+  const std::function<bool()> importAndName = [&] {
+    if (!worldImporter->loadFileFromMemory(bytes.data(), static_cast<int>(bytes.size()))) {
+      return false;
+    }
+    for (int i = firstNewBody; i < worldImporter->getNumRigidBodies(); ++i) {
+      if (!vorn::checkImportedBody(*worldImporter->getRigidBodyByIndex(i))) return false;
+    }
+    dynamicsWorld->setGravity(gravity);
+    for (int i = firstNewBody; i < worldImporter->getNumRigidBodies(); ++i) {
+      btCollisionObject* object = worldImporter->getRigidBodyByIndex(i);
+      btRigidBody* body = btRigidBody::upcast(object);
+      const char* name = worldImporter->getNameForPointer(object);
+      if (body == nullptr || name == nullptr) continue;
+      btVector3 min, max;
+      body->getAabb(min, max);
+      boundsByName[name] = vorn::BoundingBox{toGlm(min), toGlm(max)};
+      bodiesByName[name] = object;
+    }
+    return true;
+  };
+  // The dry run works on a copy of this very process, so the real import below
+  // meets the same memory it met and reaches the same verdict.
+  if (vorn::succeedsInChildProcess(importAndName)) importAndName();
 }
 
 std::map<std::string, vorn::BoundingBox> PhysicsManager::getBoundingBoxes() const {

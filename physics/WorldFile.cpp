@@ -1,7 +1,7 @@
 #include "physics/WorldFile.h"
 
 #include <btBulletDynamicsCommon.h>
-#include <BulletWorldImporter/btBulletWorldImporter.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,7 +9,7 @@
 
 #include <cctype>
 #include <chrono>
-#include <climits>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -17,13 +17,10 @@
 namespace vorn {
 namespace {
 
-// A trial import of the real level takes well under a second; a child that is
-// still busy after this long is treated as hung.
-constexpr std::chrono::seconds trialImportTimeLimit{20};
-constexpr std::chrono::milliseconds trialImportPollInterval{5};
+constexpr std::chrono::milliseconds childPollInterval{5};
 
-constexpr int trialImportSucceeded = 0;
-constexpr int trialImportRejected = 1;
+constexpr int childSucceeded = 0;
+constexpr int childFailed = 1;
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -36,30 +33,116 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-// Runs in the child only: builds a private world, imports, touches every body's
-// bounds, and leaves without running the parent's exit handlers or flushing its
-// stdio buffers.
-[[noreturn]] void trialImportInChild(std::vector<char> bytes) {
+bool isFinite(const btVector3& v) {
+  return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+bool isFinite(const btTransform& t) {
+  return isFinite(t.getOrigin()) && isFinite(t.getBasis()[0]) && isFinite(t.getBasis()[1]) &&
+         isFinite(t.getBasis()[2]);
+}
+
+template <typename Index>
+bool indicesAreSound(const unsigned char* base, int stride, int faces, int vertices) {
+  for (int face = 0; face < faces; ++face) {
+    const auto* triangle = reinterpret_cast<const Index*>(base + static_cast<std::size_t>(face) * stride);
+    for (int corner = 0; corner < 3; ++corner) {
+      if (triangle[corner] < 0 || triangle[corner] >= vertices) return false;
+    }
+  }
+  return true;
+}
+
+template <typename Scalar>
+bool verticesAreSound(const unsigned char* base, int stride, int vertices) {
+  for (int vertex = 0; vertex < vertices; ++vertex) {
+    const auto* v = reinterpret_cast<const Scalar*>(base + static_cast<std::size_t>(vertex) * stride);
+    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return false;
+  }
+  return true;
+}
+
+bool meshPartIsSound(const btStridingMeshInterface& mesh, int part) {
+  const unsigned char* vertexBase = nullptr;
+  const unsigned char* indexBase = nullptr;
+  int vertices = 0, vertexStride = 0, faces = 0, indexStride = 0;
+  PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
+  mesh.getLockedReadOnlyVertexIndexBase(&vertexBase, vertices, vertexType, vertexStride, &indexBase,
+                                        indexStride, faces, indexType, part);
+  bool sound = vertices >= 0 && faces >= 0 && (faces == 0 || (vertexBase && indexBase));
+  if (sound && faces > 0) {
+    switch (indexType) {
+      case PHY_INTEGER:
+        sound = indexStride >= 3 * 4 && indicesAreSound<int>(indexBase, indexStride, faces, vertices);
+        break;
+      case PHY_SHORT:
+        sound = indexStride >= 3 * 2 &&
+                indicesAreSound<unsigned short>(indexBase, indexStride, faces, vertices);
+        break;
+      case PHY_UCHAR:
+        sound = indexStride >= 3 && indicesAreSound<unsigned char>(indexBase, indexStride, faces, vertices);
+        break;
+      default:
+        sound = false;
+    }
+    if (sound && vertexType == PHY_FLOAT) {
+      sound = vertexStride >= 3 * 4 && verticesAreSound<float>(vertexBase, vertexStride, vertices);
+    } else if (sound && vertexType == PHY_DOUBLE) {
+      sound = vertexStride >= 3 * 8 && verticesAreSound<double>(vertexBase, vertexStride, vertices);
+    } else {
+      sound = false;
+    }
+  }
+  mesh.unLockReadOnlyVertexBase(part);
+  return sound;
+}
+
+bool triangleMeshIsSound(btBvhTriangleMeshShape& shape) {
+  const btStridingMeshInterface* mesh = shape.getMeshInterface();
+  if (mesh == nullptr) return false;
+  for (int part = 0; part < mesh->getNumSubParts(); ++part) {
+    if (!meshPartIsSound(*mesh, part)) return false;
+  }
+  shape.buildOptimizedBvh();
+  return true;
+}
+
+bool shapeIsSound(btCollisionShape* shape) {
+  if (shape == nullptr) return false;
+  if (shape->isConvex()) return true;
+  switch (shape->getShapeType()) {
+    case STATIC_PLANE_PROXYTYPE:
+      return true;
+    case TRIANGLE_MESH_SHAPE_PROXYTYPE:
+      return triangleMeshIsSound(*static_cast<btBvhTriangleMeshShape*>(shape));
+    case SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE: {
+      auto* scaled = static_cast<btScaledBvhTriangleMeshShape*>(shape);
+      return isFinite(scaled->getLocalScaling()) && scaled->getChildShape() != nullptr &&
+             triangleMeshIsSound(*scaled->getChildShape());
+    }
+    case COMPOUND_SHAPE_PROXYTYPE: {
+      auto* compound = static_cast<btCompoundShape*>(shape);
+      for (int child = 0; child < compound->getNumChildShapes(); ++child) {
+        if (!isFinite(compound->getChildTransform(child)) || !shapeIsSound(compound->getChildShape(child))) {
+          return false;
+        }
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Runs in the child only: leaves without running the parent's exit handlers or
+// flushing its stdio buffers.
+[[noreturn]] void runInChild(const std::function<bool()>& step) {
   const int devNull = open("/dev/null", O_WRONLY);
   if (devNull >= 0) {
     dup2(devNull, STDOUT_FILENO);
     dup2(devNull, STDERR_FILENO);
   }
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher(&configuration);
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-  btBulletWorldImporter importer(&world);
-  if (!importer.loadFileFromMemory(bytes.data(), static_cast<int>(bytes.size()))) {
-    _exit(trialImportRejected);
-  }
-  for (int i = 0; i < importer.getNumRigidBodies(); ++i) {
-    const btCollisionObject* body = importer.getRigidBodyByIndex(i);
-    btVector3 min, max;
-    body->getCollisionShape()->getAabb(body->getWorldTransform(), min, max);
-  }
-  _exit(trialImportSucceeded);
+  _exit(step() ? childSucceeded : childFailed);
 }
 
 }  // namespace
@@ -80,13 +163,20 @@ bool readWorldFileBytes(const std::string& path, std::vector<char>& bytes) {
   return !file.bad();
 }
 
-bool worldFileImportsCleanly(const std::vector<char>& bytes) {
-  if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return false;
+bool checkImportedBody(btCollisionObject& body) {
+  if (!isFinite(body.getWorldTransform()) || !shapeIsSound(body.getCollisionShape())) return false;
+  btVector3 min, max;
+  body.getCollisionShape()->getAabb(body.getWorldTransform(), min, max);
+  return isFinite(min) && isFinite(max);
+}
+
+bool succeedsInChildProcess(const std::function<bool()>& step,
+                            std::chrono::milliseconds timeLimit) {
   const pid_t child = fork();
   if (child < 0) return false;
-  if (child == 0) trialImportInChild(bytes);
+  if (child == 0) runInChild(step);
 
-  const auto deadline = std::chrono::steady_clock::now() + trialImportTimeLimit;
+  const auto deadline = std::chrono::steady_clock::now() + timeLimit;
   int status = 0;
   for (;;) {
     const pid_t done = waitpid(child, &status, WNOHANG);
@@ -97,9 +187,9 @@ bool worldFileImportsCleanly(const std::vector<char>& bytes) {
       waitpid(child, &status, 0);
       return false;
     }
-    std::this_thread::sleep_for(trialImportPollInterval);
+    std::this_thread::sleep_for(childPollInterval);
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == trialImportSucceeded;
+  return WIFEXITED(status) && WEXITSTATUS(status) == childSucceeded;
 }
 
 }  // namespace vorn

@@ -25,26 +25,38 @@ struct FlatLandscape {
   btScalar halfSize = 50.0f;
 };
 
-inline void writeTestWorld(const std::string& path, const std::vector<FlatLandscape>& landscapes,
-                           const std::vector<NamedBox>& boxes) {
+// Writes `bodies` under their names as a serialised world.
+inline void writeWorldOf(const std::string& path,
+                         const std::vector<std::pair<btRigidBody*, std::string>>& bodies) {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher(&configuration);
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+  btDefaultSerializer serializer;
+  for (const auto& [body, name] : bodies) {
+    world.addRigidBody(body);
+    serializer.registerNameForPointer(body, name.c_str());
+  }
+  world.serialize(&serializer);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(serializer.getBufferPointer()),
+             serializer.getCurrentBufferSize());
+  for (const auto& entry : bodies) world.removeRigidBody(entry.first);
+}
 
+inline void writeTestWorld(const std::string& path, const std::vector<FlatLandscape>& landscapes,
+                           const std::vector<NamedBox>& boxes) {
   std::vector<std::unique_ptr<btTriangleMesh>> meshes;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
-  btDefaultSerializer serializer;
+  std::vector<std::pair<btRigidBody*, std::string>> named;
   auto addBody = [&](btCollisionShape* shape, const btVector3& origin, const std::string& name) {
     shapes.emplace_back(shape);
     bodies.push_back(std::make_unique<btRigidBody>(0.0f, nullptr, shape));
     bodies.back()->setWorldTransform(btTransform(btMatrix3x3::getIdentity(), origin));
-    world.addRigidBody(bodies.back().get());
-    serializer.registerNameForPointer(bodies.back().get(), name.c_str());
+    named.emplace_back(bodies.back().get(), name);
   };
-
   for (const FlatLandscape& land : landscapes) {
     const btScalar s = land.halfSize;
     meshes.push_back(std::make_unique<btTriangleMesh>());
@@ -53,12 +65,7 @@ inline void writeTestWorld(const std::string& path, const std::vector<FlatLandsc
     addBody(new btBvhTriangleMeshShape(meshes.back().get(), true), land.centre, land.name);
   }
   for (const NamedBox& box : boxes) addBody(new btBoxShape(box.halfExtents), box.centre, box.name);
-
-  world.serialize(&serializer);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(serializer.getBufferPointer()),
-             serializer.getCurrentBufferSize());
-  for (auto& body : bodies) world.removeRigidBody(body.get());
+  writeWorldOf(path, named);
 }
 
 // A scratch directory removed with everything in it when the test ends.

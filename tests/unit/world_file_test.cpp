@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <csignal>
+#include <functional>
+#include <iostream>
 #include <random>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -147,6 +150,30 @@ TEST_F(WorldFile, UnusableFilesLeaveTheGameOnItsGroundPlane) {
   }
 }
 
+TEST_F(WorldFile, BodiesTheGameCannotUseAreRefused) {
+  // Well-formed files whose content would crash or poison later contact tests.
+  const int corners[] = {0, 1, 2, 0, 2, 7};  // the second triangle names a missing vertex
+  const btScalar points[] = {0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 1};
+  btTriangleIndexVertexArray badIndices(2, const_cast<int*>(corners), 3 * sizeof(int), 4,
+                                        const_cast<btScalar*>(points), 3 * sizeof(btScalar));
+  btBvhTriangleMeshShape badMesh(&badIndices, true, false);
+  btRigidBody badMeshBody(0.0f, nullptr, &badMesh);
+
+  btBoxShape box(btVector3(1, 1, 1));
+  btRigidBody lostBox(0.0f, nullptr, &box);
+  lostBox.setWorldTransform(btTransform(btMatrix3x3::getIdentity(), btVector3(NAN, 0, 0)));
+  btRigidBody fineBox(0.0f, nullptr, &box);
+
+  for (btRigidBody* bad : {&badMeshBody, &lostBox}) {
+    tm_test::writeWorldOf(level, {{&fineBox, "Barn"}, {bad, "Landscape_Plane_Landscape"}});
+    PhysicsManager physics;
+    addGameBodies(physics);
+    physics.loadWorldFile(level);
+    EXPECT_TRUE(physics.getBodiesByName().empty());
+    EXPECT_EQ(physics.getWorld().getNumCollisionObjects(), 3);
+  }
+}
+
 TEST_F(WorldFile, MissingFileAddsNothing) {
   PhysicsManager physics;
   addGameBodies(physics);
@@ -157,13 +184,27 @@ TEST_F(WorldFile, MissingFileAddsNothing) {
   EXPECT_EQ(physics.getWorld().getNumCollisionObjects(), 3);
 }
 
-TEST_F(WorldFile, TrialImportSeparatesWorldsFromDamage) {
-  std::vector<char> good;
-  ASSERT_TRUE(vorn::readWorldFileBytes(level, good));
-  EXPECT_TRUE(vorn::worldFileImportsCleanly(good));
-  EXPECT_FALSE(vorn::worldFileImportsCleanly({}));
-  const std::string text = "not a world";
-  EXPECT_FALSE(vorn::worldFileImportsCleanly(std::vector<char>(text.begin(), text.end())));
+TEST(ChildProcessDryRun, OnlyAStepThatReturnsTrueAndEndsNormallySucceeds) {
+  using namespace std::chrono_literals;
+  int changedInChild = 0;
+  const struct {
+    const char* what;
+    std::function<bool()> step;
+    bool succeeds;
+  } cases[] = {
+      {"returns true", [&] { return ++changedInChild > 0; }, true},
+      {"returns false", [] { return false; }, false},
+      {"crashes", [] { return std::raise(SIGSEGV) == 0; }, false},
+      {"aborts", []() -> bool { std::abort(); }, false},
+      {"hangs", [] { for (;;) pause(); return true; }, false},
+      {"prints", [] { std::cout << "from the dry run" << std::endl; return true; }, true},
+  };
+  ::testing::internal::CaptureStdout();
+  for (const auto& c : cases) {
+    EXPECT_EQ(vorn::succeedsInChildProcess(c.step, 500ms), c.succeeds) << c.what;
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "the dry run is silent";
+  EXPECT_EQ(changedInChild, 0) << "the step ran in a copy of this process";
 }
 
 }  // namespace
