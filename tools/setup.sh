@@ -10,9 +10,10 @@ packages=(
   build-essential cmake pkg-config
   libglfw3-dev libglew-dev libglm-dev libassimp-dev libdevil-dev libfreetype-dev
   libbullet-dev libbullet-extras-dev
-  libgl1-mesa-dri libglx-mesa0 fonts-liberation2
+  libgl1-mesa-dri libglx-mesa0 libx11-dev libxtst-dev fonts-liberation2
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick glslang-tools tesseract-ocr tesseract-ocr-eng
+  assimp-testmodels
 )
 
 missing=()

@@ -64,7 +64,10 @@ TEST_F(GameTest, TitleLettersThenLoadingThenEnterStartsAGameOnlyWhenHeld) {
   // A tap released between two frames is not taken.
   x->pointAt(window, kWidth / 2, kHeight / 2);
   const size_t before = game->lines().size();
-  x->keyTap("Return");
+  for (int tap = 0; tap < 5; ++tap) {
+    x->tapBetweenFrames("Return");
+    game->pump(Seconds(0.3));
+  }
   EXPECT_EQ(game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(3), before), -1);
   EXPECT_GE(enterGame(), 0);
   x->keyTap("Escape");
@@ -73,6 +76,7 @@ TEST_F(GameTest, TitleLettersThenLoadingThenEnterStartsAGameOnlyWhenHeld) {
 
 TEST_F(GameTest, FunctionKeysSwitchAndConfirmThenEscapeEnds) {
   launchIntoGame();
+  sleepFor(1.5);  // the first game frame draws no scene: its view matrices come at its end
   const Image before = screenshot();
   saveScreenshot(before, "game");
 

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -210,6 +211,13 @@ void XSession::pointAt(Window window, int x, int y) const {
 void XSession::keyTap(const std::string& key) const { xdotool("key " + key); }
 void XSession::keyDown(const std::string& key) const { xdotool("keydown " + key); }
 void XSession::keyUp(const std::string& key) const { xdotool("keyup " + key); }
+
+void XSession::tapBetweenFrames(const std::string& keysym) {
+  const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym.c_str()));
+  XTestFakeKeyEvent(display_, code, True, CurrentTime);
+  XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  XFlush(display_);
+}
 
 void XSession::holdKey(const std::string& key, Seconds duration) const {
   keyDown(key);

@@ -61,6 +61,10 @@ class XSession {
   void keyTap(const std::string& key) const;
   void keyDown(const std::string& key) const;
   void keyUp(const std::string& key) const;
+  // Presses and releases a key in one batch of XTEST requests, so that the game's
+  // event poll sees both together: a tap that falls between two frames. (xdotool
+  // flushes each event alone, so its taps can land on either side of a poll.)
+  void tapBetweenFrames(const std::string& keysym);
   // Holds a key across several frames, then lets it go.
   void holdKey(const std::string& key, Seconds duration) const;
 
