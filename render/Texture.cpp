@@ -14,6 +14,10 @@ namespace {
 
 void reportLoadFailure() {
   const ILenum error = ilGetError();
+  // iluErrorString reads a message table that only iluInit sets up: model textures
+  // can fail to load before any Texture has initialised the utility library, and the
+  // lookup then dereferences a null table. Initialising again is harmless.
+  iluInit();
   std::cout << "IMAGE loading failed - IL reports error: " << static_cast<unsigned>(error) << ","
             << iluErrorString(error) << std::endl;
 }
