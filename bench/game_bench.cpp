@@ -1,0 +1,220 @@
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/Game.h"
+#include "app/GameFlow.h"
+#include "app/GameFrame.h"
+#include "bench/OffLevelShots.h"
+#include "render/RenderSettings.h"
+#include "support/XvfbDisplay.h"
+
+// The game's GL-side costs on the machine's software renderer: start-up phases with
+// the shipped assets, one game frame's CPU work, and frames per second in a real
+// window beside a loop that only clears and swaps. One game is assembled per
+// process, as the game itself does, and kept for every benchmark. Run from the
+// source root, where ./Quillmoor lies.
+namespace {
+
+constexpr double fixedFrameTime = 1.0 / 60.0;  // the frame time every game frame sees
+constexpr int settleSteps = 180;                // three seconds for new shots to come to rest
+
+// The level prints its mesh names while it loads; the benchmark tables stay readable.
+class MutedStandardOutput {
+ public:
+  MutedStandardOutput() : saved(std::cout.rdbuf(sink.rdbuf())) {}
+  ~MutedStandardOutput() { std::cout.rdbuf(saved); }
+  MutedStandardOutput(const MutedStandardOutput&) = delete;
+  MutedStandardOutput& operator=(const MutedStandardOutput&) = delete;
+
+ private:
+  std::ostringstream sink;
+  std::streambuf* saved;
+};
+
+// A visible 3.3 core window on the process's private Xvfb display, made current,
+// with no swap interval: frames go as fast as the renderer allows.
+GLFWwindow* openWindow(int width, int height) {
+  if (tm_test::sharedDisplay().empty() || !glfwInit()) throw std::runtime_error("no X display for GL");
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  GLFWwindow* window = glfwCreateWindow(width, height, "Teblin Marquo", nullptr, nullptr);
+  if (!window) throw std::runtime_error("no 3.3 core window");
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(0);
+  glewExperimental = GL_TRUE;
+  if (glewInit() != GLEW_OK) throw std::runtime_error("GLEW did not load");
+  glGetError();
+  return window;
+}
+
+// The game as runGame() assembles it, in its first game frame: past the title, the
+// frame time fixed. Lives until the process ends.
+vorn::Game& sharedGame() {
+  static vorn::Game* game = [] {
+    auto* assembled = new vorn::Game;
+    assembled->window = openWindow(vorn::windowSize.windowWidth, vorn::windowSize.windowHeight);
+    MutedStandardOutput muted;
+    vorn::createScene(assembled->scene, assembled->window);
+    glViewport(0, 0, vorn::windowSize.windowWidth, vorn::windowSize.windowHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    vorn::placeScene(assembled->scene);
+    vorn::setUpRendering(assembled->scene, assembled->renderer);
+    assembled->loop.titleScreen = false;
+    assembled->loop.targetPoints = vorn::rules::pointsToWin;
+    assembled->loop.countdown = vorn::rules::gameLengthSeconds;
+    assembled->loop.frameTime = fixedFrameTime;
+    return assembled;
+  }();
+  glfwMakeContextCurrent(game->window);
+  return *game;
+}
+
+// Brings the shared game's live shots up to `count` (they are never removed: off
+// the level nothing uses them up) and lets new ones come to rest.
+void liveShots(vorn::Game& game, int count) {
+  PhysicsManager& physics = *game.scene.physics;
+  const int missing = count - physics.getShotSpheres().size();
+  if (missing <= 0) return;
+  tm_bench::addShotsOffLevel(physics, missing);
+  for (int i = 0; i < settleSteps; ++i) physics.getWorld().stepSimulation(fixedFrameTime, 1, fixedFrameTime);
+}
+
+// Resizes the window and waits until its framebuffer has the new size.
+void resize(GLFWwindow* window, int width, int height) {
+  glfwSetWindowSize(window, width, height);
+  for (int tries = 0; tries < 200; ++tries) {
+    glfwWaitEventsTimeout(0.01);
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(window, &w, &h);
+    if (w == width && h == height) break;
+  }
+  glfwGetFramebufferSize(window, &vorn::windowSize.windowWidth, &vorn::windowSize.windowHeight);
+}
+
+// Start-up phases --------------------------------------------------------------
+
+void BM_StartupLevelImport(benchmark::State& state) {
+  sharedGame();
+  vorn::Frustum frustum;
+  for (auto _ : state) {
+    MutedStandardOutput muted;
+    vorn::scene::Model level(vorn::assets::levelModel, &frustum);
+    glFinish();
+  }
+}
+BENCHMARK(BM_StartupLevelImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_StartupRifleImport(benchmark::State& state) {
+  sharedGame();
+  vorn::Frustum frustum;
+  for (auto _ : state) {
+    MutedStandardOutput muted;
+    vorn::scene::Model rifle(vorn::assets::rifleModel, &frustum);
+    glFinish();
+  }
+}
+BENCHMARK(BM_StartupRifleImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// No GL here; the load includes the dry run of the import in a child process.
+void BM_StartupWorldFileLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    PhysicsManager physics;
+    physics.addObject('w', 0.0f, glm::mat4(1.0f), glm::vec3(0.0f));
+    if (physics.getBodiesByName().empty()) state.SkipWithError("the level's world file did not load");
+  }
+}
+BENCHMARK(BM_StartupWorldFileLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_StartupOverlayGlyphs(benchmark::State& state) {
+  sharedGame();
+  for (auto _ : state) {
+    vorn::HUD overlay(static_cast<float>(vorn::windowSize.windowWidth),
+                      static_cast<float>(vorn::windowSize.windowHeight));
+    glFinish();
+  }
+}
+BENCHMARK(BM_StartupOverlayGlyphs)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The shadow map and the one depth pass of the level, finished by the renderer.
+void BM_StartupShadowPass(benchmark::State& state) {
+  vorn::Game& game = sharedGame();
+  for (auto _ : state) {
+    vorn::Renderer renderer;
+    vorn::setUpRendering(game.scene, renderer);
+    glFinish();
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, vorn::windowSize.windowWidth, vorn::windowSize.windowHeight);
+}
+BENCHMARK(BM_StartupShadowPass)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A game frame's CPU work ------------------------------------------------------
+
+// runGameFrame alone, timed on the main thread; the renderer finishes the frame's
+// drawing outside the timed part so that no frame pays for the one before.
+void BM_GameFrame(benchmark::State& state) {
+  vorn::Game& game = sharedGame();
+  resize(game.window, 800, 600);
+  liveShots(game, static_cast<int>(state.range(0)));
+  vorn::renderSettings.cullingEnabled = state.range(1) != 0;
+  for (auto _ : state) {
+    game.loop.frameTime = fixedFrameTime;
+    vorn::runGameFrame(game);
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  vorn::renderSettings.cullingEnabled = true;
+  state.counters["culled"] = game.renderer.culledCount;
+}
+BENCHMARK(BM_GameFrame)
+    ->ArgNames({"shots", "culling"})
+    ->Args({0, 1})->Args({0, 0})->Args({50, 1})->Args({50, 0})->Args({250, 1})->Args({250, 0})
+    ->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Frames per second in a real window -------------------------------------------
+
+// The game loop's pass (viewport, clear, events, the game frame, swap) at the
+// window size given, with 250 live shots.
+void BM_WindowGameLoop(benchmark::State& state) {
+  vorn::Game& game = sharedGame();
+  resize(game.window, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  liveShots(game, 250);
+  for (auto _ : state) {
+    glViewport(0, 0, vorn::windowSize.windowWidth, vorn::windowSize.windowHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glfwPollEvents();
+    game.loop.frameTime = fixedFrameTime;
+    vorn::runScreen(game);
+    glfwSwapBuffers(game.window);
+  }
+  glFinish();
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Only clear and swap, in the same window at the same size.
+void BM_WindowBareLoop(benchmark::State& state) {
+  vorn::Game& game = sharedGame();
+  resize(game.window, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    glViewport(0, 0, vorn::windowSize.windowWidth, vorn::windowSize.windowHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glfwPollEvents();
+    glfwSwapBuffers(game.window);
+  }
+  glFinish();
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_WindowBareLoop)->ArgNames({"width", "height"})->Args({800, 600})->Args({1280, 720})
+    ->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_WindowGameLoop)->ArgNames({"width", "height"})->Args({800, 600})->Args({1280, 720})
+    ->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+}  // namespace

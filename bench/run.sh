@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of Teblin Marquo and writes their figures and plots.
+#   bench/run.sh            builds, runs, writes build-bench/results/
+# Needs the packages of tools/setup.sh (Xvfb, xdotool) and gnuplot-nox, which it
+# installs when missing.
+# The colour-hit step is measured twice in the same run: with this tree's code and
+# with the last commit whose colour-hit step tested every pair (built from a git
+# worktree of that commit with these same benchmark sources). Every figure is the
+# median of TM_BENCH_REPETITIONS runs (default 10) with its spread.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${TM_BENCH_BUILD_DIR:-$root/build-bench}"
+results="$build_dir/results"
+repetitions="${TM_BENCH_REPETITIONS:-10}"
+# The plain double loop of shots against named bodies, before bounding boxes.
+baseline_commit=276cf5b0c6372872ba4086ddc6f45074896e8f7c
+baseline_tree="$build_dir/baseline-tree"
+baseline_build="$build_dir/baseline-build"
+
+if ! command -v gnuplot >/dev/null; then
+  echo "Installing gnuplot-nox for the plots"
+  sudo=(); [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends gnuplot-nox </dev/null
+fi
+
+cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" --target teblin-bench teblin-bench-gl teblin-marquo game_assets -j"$(nproc)"
+
+if [[ ! -d "$baseline_tree" ]]; then
+  git -C "$root" worktree add --detach "$baseline_tree" "$baseline_commit" >/dev/null
+fi
+rm -rf "$baseline_tree/bench" && cp -r "$root/bench" "$baseline_tree/bench"
+cmake -S "$baseline_tree" -B "$baseline_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$baseline_build" --target teblin-bench -j"$(nproc)"
+
+mkdir -p "$results"
+# Both builds read the level from this tree, so they meet the same bodies.
+cd "$root"
+run() {  # run NAME BINARY FILTER
+  "$2" --benchmark_filter="$3" --benchmark_repetitions="$repetitions" \
+    --benchmark_report_aggregates_only=true --benchmark_counters_tabular=true \
+    --benchmark_out="$results/$1.csv" --benchmark_out_format=csv
+}
+run colour_hits_after "$build_dir/bench/teblin-bench" 'BM_ColourHits'
+run colour_hits_before "$baseline_build/bench/teblin-bench" 'BM_ColourHits'
+
+# One line per shot count: shots, median before, spread, median after, spread (µs).
+awk -F, '
+  FNR == 1 { file++ }
+  /^"BM_ColourHits\/[0-9]+_(median|stddev)"/ {
+    split($1, parts, /[\/_"]/); shots = parts[4]; kind = parts[5]
+    value[file, shots, kind] = $4
+    if (!(shots in seen)) { seen[shots] = 1; order[++count] = shots }
+  }
+  END {
+    print "# shots before_median before_stddev after_median after_stddev (CPU microseconds)"
+    for (i = 1; i <= count; i++) {
+      s = order[i]
+      print s, value[1, s, "median"], value[1, s, "stddev"], value[2, s, "median"], value[2, s, "stddev"]
+    }
+  }' "$results/colour_hits_before.csv" "$results/colour_hits_after.csv" > "$results/colour_hits.dat"
+cat "$results/colour_hits.dat"
+
+gnuplot <<PLOT
+set terminal pngcairo size 800,500 noenhanced
+set output "$results/colour_hits.png"
+set title "Colour-hit step against the level's named bodies (median and standard deviation)"
+set xlabel "live shots resting off the level"
+set ylabel "time per frame (microseconds)"
+set logscale y
+set key top left
+set grid
+plot "$results/colour_hits.dat" using 1:2:3 with yerrorlines title "every pair tested", \
+     "" using 1:4:5 with yerrorlines title "bounding boxes first"
+PLOT
+# The game's start-up, one game frame's CPU work, frame rates beside the bare loop.
+run game "$build_dir/bench/teblin-bench-gl" '.*'
+awk -F, '/_median"/ { gsub(/"/, "", $1); printf "%-55s real %10.3f  cpu %10.3f %s\n", $1, $3, $4, $5 }' \
+  "$results/game.csv" > "$results/game.txt"
+cat "$results/game.txt"
+
+# Peak memory of the real game: title, Enter, ten seconds of play, then VmHWM.
+peak_memory() {
+  local display_fd display game window
+  exec {display_fd}< <(Xvfb -displayfd 1 -screen 0 1600x1200x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+  read -r -u "$display_fd" xvfb_line; xvfb_pid=${xvfb_line#pid }
+  read -r -u "$display_fd" display
+  DISPLAY=":$display" "$build_dir/teblin-marquo" >/dev/null &
+  game=$!
+  for _ in $(seq 100); do
+    window=$(DISPLAY=":$display" xdotool search --name '^Teblin Marquo$' 2>/dev/null | head -1) && [[ -n $window ]] && break
+    sleep 0.2
+  done
+  sleep 5
+  DISPLAY=":$display" xdotool mousemove --window "$window" 400 300 keydown Return sleep 0.4 keyup Return
+  sleep 10
+  grep VmHWM "/proc/$game/status"
+  kill "$game" "$xvfb_pid"; wait "$game" 2>/dev/null || true
+}
+peak_memory | tee "$results/peak_memory.txt"
+echo "Results in $results"
