@@ -54,22 +54,17 @@ uniform int transparent;
 
 out vec4 fragment_color;
 
-// 1 where the sun reaches the fragment, 0 in full shadow; a 3 x 3 percentage-closer
-// average for soft edges. Fragments outside the sun's view volume count as lit.
+// 1 where the sun reaches the fragment, 0 in full shadow. The depth-compare sampler
+// filters linearly, so one lookup already averages the four nearest texels: soft
+// enough edges at a ninth of the cost of a 3 x 3 kernel, which a software rasteriser
+// feels. Fragments outside the sun's view volume count as lit.
 float sunVisibility(vec3 normal, vec3 toSun) {
   if (shadow_coords.w <= 0.0) return 1.0;
   vec3 coords = shadow_coords.xyz / shadow_coords.w;
   if (any(lessThan(coords, vec3(0.0))) || any(greaterThan(coords, vec3(1.0)))) return 1.0;
   // Slope-scaled bias on top of the depth pass's polygon offset against acne.
   float bias = clamp(0.0005 * tan(acos(clamp(dot(normal, toSun), 0.0, 1.0))), 0.0, 0.002);
-  vec2 texel = 1.0 / vec2(textureSize(shadow_map, 0));
-  float lit = 0.0;
-  for (int x = -1; x <= 1; ++x) {
-    for (int y = -1; y <= 1; ++y) {
-      lit += texture(shadow_map, vec3(coords.xy + vec2(x, y) * texel, coords.z - bias));
-    }
-  }
-  return lit / 9.0;
+  return texture(shadow_map, vec3(coords.xy, coords.z - bias));
 }
 
 void main() {

@@ -34,6 +34,12 @@ constexpr float kShotSpeed = 100.0f;            // units per second along the vi
 constexpr float kGravity = 9.81f;
 constexpr float kReach = 62.0f;                 // farthest target worth a shot
 constexpr int kPointsToWin = 3000;
+// Before the first game the eye waits at (0, 4, 0); the first game frame pulls the
+// sphere towards it with a force that falls with that frame's length (the whole time
+// since the program started), so the sphere slides a little towards the origin before
+// it rests. Measured: about 0.255 / t of the way, t in seconds.
+constexpr float kFirstFramePull = 0.255f;
+const glm::vec3 kEyeBeforeFirstGame{0.0f, 4.0f, 0.0f};
 const char* const kColourOrder[] = {"blue", "brown", "green", "red", "yellow"};  // the wheel's order
 const std::map<std::string, Image::Rgb> kColourPixels = {{"blue", {0, 0, 255}},    {"brown", {139, 69, 19}},
                                                          {"green", {0, 255, 0}},   {"red", {255, 0, 0}},
@@ -67,9 +73,8 @@ class Player {
     save(capture(), "title");
     if (!waitForPressEnter() || !enterGame()) return finish(result);
     const auto gameStart = Clock::now();
-    lastShot_ = Clock::now();
-    sleepFor(2.0);  // the sphere drops onto the ground
-    settleEye();
+    sleepFor(2.0);  // the sphere drops onto the ground and stops sliding
+    settleEye(std::chrono::duration<float>(enterPressed_ - processStart_).count());
     playUntilDone(result);
     result.seconds = std::chrono::duration<double>(Clock::now() - gameStart).count();
     return finish(result);
@@ -91,6 +96,7 @@ class Player {
     game.workingDirectory = options_.gameDirectory;
     game.display = display;
     game.arguments = {std::to_string(options_.width), std::to_string(options_.height)};
+    processStart_ = Clock::now();
     game_ = std::make_unique<tm_test::GameProcess>(game);
     window_ = x_->waitForWindow(game_->pid(), Seconds(120));
     if (!window_) return say("the game opened no window");
@@ -181,6 +187,7 @@ class Player {
     x_->pointAt(window_, options_.width / 2, options_.height / 2);
     for (int attempt = 0; attempt < 5; ++attempt) {
       const size_t from = game_->lines().size();
+      enterPressed_ = Clock::now();
       x_->keyDown("Return");
       const int line = game_->waitForLineStartingWith("Number of Culled Objects: ", Seconds(1.5), from);
       x_->keyUp("Return");
@@ -210,6 +217,19 @@ class Player {
       if (c == 'I' || c == 'l') c = '1';
     }
     return std::stoi(digits);
+  }
+
+  bool pointsLineChanged(const Image& before, const Image& after) const {
+    const int baseline = options_.height - static_cast<int>(options_.height * 0.95);
+    const Image::Rgb white{255, 255, 255};
+    const int x1 = static_cast<int>(options_.width * 0.17);  // the countdown starts at 0.175
+    for (int y = std::max(0, baseline - 26); y < baseline + 8; ++y)
+      for (int x = 0; x < x1; ++x) {
+        const bool was = before.countNear(x, y, x + 1, y + 1, white, 40) > 0;
+        const bool is = after.countNear(x, y, x + 1, y + 1, white, 40) > 0;
+        if (was != is) return true;
+      }
+    return false;
   }
 
   int readPointsNow() {
@@ -254,19 +274,24 @@ class Player {
   // ---- acting ---------------------------------------------------------------------
   double frame() const { return std::max(0.02, static_cast<double>(frameSeconds_)); }
 
-  // Turns the view by whole pixels of cursor offset and waits until the game has
-  // taken the offset (it puts the cursor back to the window centre each frame).
+  // Turns the view by whole pixels of cursor offset. The game turns by the cursor's
+  // offset from the window centre once a frame and puts the cursor back, so each move
+  // must land (the pointer leaves the centre) and be taken (it is back) before the
+  // next: a second move that lands first would replace the first one unseen.
   void turnBy(int dxPixels, int dyPixels) {
     const int cx = options_.width / 2, cy = options_.height / 2;
+    auto pointerAtCentre = [&] {
+      int px = 0, py = 0;
+      x_->pointer(window_, px, py);
+      return px == cx && py == cy;
+    };
     while (dxPixels != 0 || dyPixels != 0) {
       const int stepX = std::clamp(dxPixels, -350, 350), stepY = std::clamp(dyPixels, -250, 250);
       x_->pointAt(window_, cx + stepX, cy + stepY);
-      for (int i = 0; i < 200; ++i) {
-        int px = 0, py = 0;
-        x_->pointer(window_, px, py);
-        if (px == cx && py == cy) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
+      const auto landed = Clock::now() + std::chrono::milliseconds(300);
+      while (pointerAtCentre() && Clock::now() < landed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const auto taken = Clock::now() + std::chrono::seconds(5);
+      while (!pointerAtCentre() && Clock::now() < taken) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       // The game turns left for a cursor left of the centre: yaw += speed * (cx - x).
       yaw_ += kRadiansPerPixel * static_cast<float>(-stepX);
       pitch_ = std::clamp(pitch_ + kRadiansPerPixel * static_cast<float>(-stepY), -1.553343f, 1.553343f);
@@ -291,25 +316,27 @@ class Player {
     return say("could not select " + colour);
   }
 
+  // The game fires once per press, on a button it has seen released in an earlier frame.
   void fire() {
     x_->xdotool("mousedown 1");
-    pump(3 * frame());
+    pump(2 * frame());
     x_->xdotool("mouseup 1");
-    pump(3 * frame());
   }
 
   // ---- planning ---------------------------------------------------------------------
-  // Where the eye rests: above the landscape at the sphere's position. The first game
-  // frame pulls the sphere a little towards the camera's place before the game, so the
-  // estimate starts at the start position and is corrected by the shots that miss.
-  void settleEye() {
+  // Where the eye rests: the sphere's centre above the landscape, slid from the start
+  // towards the eye's place before the game by the first frame's pull. `firstFrame` is
+  // the time from the program's start to the Enter press, in seconds.
+  void settleEye(float firstFrame) {
+    const glm::vec3 pull = kEyeBeforeFirstGame - kStart;
+    eye_ = kStart + glm::vec3(pull.x, 0.0f, pull.z) * (kFirstFramePull / std::max(firstFrame, 1.0f));
     const float ground = level_.heightOf("Landscape_Plane_Landscape", eye_.x, eye_.z);
     eye_.y = (std::isnan(ground) ? 0.5f : ground) + kPlayerRadius;
   }
 
   // The point of `object` to aim at: a visible triangle centre near the middle of
   // what the eye can see of it; false when none is visible.
-  bool aimPoint(const LevelObject& object, glm::vec3& point) {
+  bool aimPoint(const LevelObject& object, glm::vec3& point, float& spread) {
     std::vector<glm::vec3> visible;
     const size_t triangles = object.triangles.size() / 3;
     const size_t step = std::max<size_t>(1, triangles / 60);
@@ -330,20 +357,31 @@ class Player {
     point = *std::min_element(visible.begin(), visible.end(), [&mean](const glm::vec3& a, const glm::vec3& b) {
       return glm::length(a - mean) < glm::length(b - mean);
     });
+    spread = 0.0f;
+    for (const glm::vec3& p : visible) spread = std::max(spread, glm::length(p - point));
     return true;
   }
 
-  // Targets by value: the most points first, nearer first among equals.
-  std::vector<int> planTargets() {
-    std::vector<int> order;
-    for (int i = 0; i < static_cast<int>(level_.objects.size()); ++i) order.push_back(i);
-    std::sort(order.begin(), order.end(), [this](int a, int b) {
-      const LevelObject& A = level_.objects[a];
-      const LevelObject& B = level_.objects[b];
-      if (A.points != B.points) return A.points > B.points;
-      return glm::length((A.min + A.max) * 0.5f - eye_) < glm::length((B.min + B.max) * 0.5f - eye_);
-    });
-    return order;
+  // Targets by expected points: a target's points times how likely a shot hits it,
+  // which grows with how wide it shows itself to the eye (a wall, a crown) and falls
+  // for thin ones (a trunk, a fence rail).
+  struct Plan {
+    int index;
+    glm::vec3 point;
+    float value;
+  };
+  std::vector<Plan> planTargets() {
+    std::vector<Plan> plans;
+    for (int i = 0; i < static_cast<int>(level_.objects.size()); ++i) {
+      const LevelObject& object = level_.objects[i];
+      glm::vec3 point;
+      float spread = 0.0f;
+      if (painted_[i] || object.points == 0 || !aimPoint(object, point, spread)) continue;
+      const float likelihood = std::clamp(spread / 2.0f, 0.15f, 1.0f);
+      plans.push_back({i, point, object.points * likelihood});
+    }
+    std::stable_sort(plans.begin(), plans.end(), [](const Plan& a, const Plan& b) { return a.value > b.value; });
+    return plans;
   }
 
   std::string paintFor(const LevelObject& object) {
@@ -364,10 +402,17 @@ class Player {
     float yaw = 0.0f, pitch = 0.0f;
     anglesTowards(eye_, point + glm::vec3(0.0f, 0.5f * kGravity * flight * flight, 0.0f), yaw, pitch);
     lookAt(yaw, pitch);
+    const Image before = capture();
     fire();
     ++result.shots;
     paint_[colour] -= 1;
-    pump(flight + 4 * frame() + 0.2);
+    pump(flight + 3 * frame() + 0.1);
+    // Reading text is slow: only when the points line changed.
+    if (!pointsLineChanged(before, capture())) {
+      ++result.missed;
+      say("missed " + object.name + " at " + std::to_string(static_cast<int>(distance)) + " units");
+      return 0;
+    }
     const int points = readPointsNow();
     if (points > result.points) result.points = points;
     const int gained = points >= 0 && pointsBefore >= 0 ? points - pointsBefore : 0;
@@ -378,29 +423,26 @@ class Player {
   void playUntilDone(Result& result) {
     int points = std::max(0, readPointsNow());
     bool won = false;
-    std::vector<int> targets = planTargets();
-    for (int round = 0; round < 3 && game_->running(); ++round) {
-      for (int index : targets) {
+    for (int round = 0; round < 4 && game_->running() && points < kPointsToWin; ++round) {
+      for (const Plan& plan : planTargets()) {
         if (resultShown(won)) {
           result.won = won;
           return;
         }
-        const LevelObject& object = level_.objects[index];
-        if (painted_[index] || object.points == 0) continue;
-        glm::vec3 point;
-        if (!aimPoint(object, point)) continue;
-        const int gained = shootAt(object, point, points, result);
+        const LevelObject& object = level_.objects[plan.index];
+        const int gained = shootAt(object, plan.point, points, result);
         if (gained > 0) {
           points += gained;
-          painted_[index] = true;
+          // A shot that took fewer points than the target's struck something in front.
+          if (gained >= object.points) painted_[plan.index] = true;
           say("painted " + object.name + ", points " + std::to_string(points));
         }
         if (points >= kPointsToWin) break;
       }
-      if (points >= kPointsToWin) break;
     }
-    // The result screen comes in the next pass once the points are in.
-    for (int i = 0; i < 50 && game_->running(); ++i) {
+    // The result screen comes in the next pass once the points are in, or when the
+    // countdown runs out.
+    for (int i = 0; i < 1300 && game_->running(); ++i) {
       if (resultShown(won)) {
         result.won = won;
         return;
@@ -419,7 +461,8 @@ class Player {
   float frameSeconds_ = 0.05f;
   bool inGame_ = false;
   Clock::time_point lastScreenshot_ = Clock::now();
-  Clock::time_point lastShot_;
+  Clock::time_point processStart_;
+  Clock::time_point enterPressed_;
   int screenshotCount_ = 0;
   glm::vec3 eye_ = kStart;
   float yaw_ = kStartYaw;

@@ -162,3 +162,63 @@ TEST_F(GameTest, ResizingAndUnmappingTheWindowKeepsTheGameRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads the points line (white, top left) and the paint line (its colour, bottom left).
+std::string pointsText(const Image& image) {
+  return image.readText(0, 600 - 570 - 26, 130, 600 - 570 + 8, {255, 255, 255}, 40);
+}
+std::string paintText(const Image& image, tm_test::Image::Rgb colour) {
+  return image.readText(0, 600 - 20 - 26, 200, 600 - 20 + 8, colour, 40);
+}
+
+TEST_F(GameTest, AShotScoresThenTheCountdownLosesAndEnterStartsAFreshGame) {
+  launchIntoGame();
+  sleepFor(2.0);
+  // The wheel in either direction selects the next colour: yellow, blue, brown, green.
+  x->xdotool("click 4");
+  sleepFor(0.4);
+  x->xdotool("click 5");
+  sleepFor(0.4);
+  x->xdotool("click 4");
+  sleepFor(0.6);
+  Image before = screenshot();
+  EXPECT_EQ(paintText(before, {0, 255, 0}), "green: 50");
+  EXPECT_EQ(pointsText(before), "Points: 0");
+
+  // Turn a little right and down onto the bush straight ahead, 12 units away (greenery:
+  // green paint scores 150); the game turns by the cursor's offset from the centre.
+  x->pointAt(window, kWidth / 2 + 16, kHeight / 2 + 52);
+  sleepFor(0.6);
+  x->xdotool("mousedown 1");
+  sleepFor(0.4);
+  x->xdotool("mouseup 1");
+  const Image scored = waitForScreen([](const Image& image) { return pointsText(image) != "Points: 0"; },
+                                     Seconds(10));
+  ASSERT_GT(scored.width, 0) << "the shot scored nothing";
+  EXPECT_EQ(pointsText(scored), "Points: 150");
+  EXPECT_EQ(paintText(scored, {0, 255, 0}), "green: 49");
+
+  // The countdown runs out: the lost screen, then Enter back to the title and, still
+  // held, straight into a new game with the points cleared and the paint kept.
+  const Image lost = waitForScreen(
+      [](const Image& image) { return image.countNear(80, 250, 700, 302, {255, 255, 0}, 40) > 300; },
+      Seconds(260));
+  ASSERT_GT(lost.width, 0) << "no result screen";
+  saveScreenshot(lost, "lost");
+  EXPECT_EQ(lost.readText(70, 250, 700, 310, {255, 255, 0}, 40), "Oh no you have lost...");
+  const size_t from = game->lines().size();
+  x->keyDown("Return");
+  const int started = game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(10), from);
+  x->keyUp("Return");
+  ASSERT_GE(started, 0) << "Enter did not lead into a new game";
+  sleepFor(1.5);
+  const Image fresh = screenshot();
+  EXPECT_EQ(pointsText(fresh), "Points: 0");
+  EXPECT_EQ(paintText(fresh, {0, 255, 0}), "green: 49");
+  x->keyTap("Escape");
+  EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
+}
+
+}  // namespace

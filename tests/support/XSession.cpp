@@ -88,7 +88,14 @@ std::string Image::readText(int x0, int y0, int x1, int y1, Rgb colour, int tole
   return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
+namespace {
+// A window can vanish between a query and the next (the game ended): that is an
+// answer, not a reason to end the test process, which Xlib's default handler does.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
 XSession::XSession(const std::string& display) : name_(display) {
+  XSetErrorHandler(ignoreXError);
   display_ = XOpenDisplay(display.c_str());
 }
 

@@ -1,0 +1,34 @@
+// The automated player drives a whole game in a real window, as the play command does
+// on a machine without a display: it must play to a result screen, score on the way,
+// and leave the screenshots of the title, the game and the result.
+#include <filesystem>
+
+#include "support/E2eTest.h"
+#include "tests/autoplayer/AutoPlayer.h"
+
+namespace {
+
+using AutoPlayerTest = tm_test::E2eTest;
+
+TEST_F(AutoPlayerTest, PlaysAGameToItsResultScreen) {
+  const std::filesystem::path shots = std::filesystem::temp_directory_path() / "tm-autoplayer-test";
+  std::filesystem::remove_all(shots);
+  autoplayer::Options options;
+  options.display = display->name();
+  options.screenshotDir = shots.string();
+  options.gameBinary = TM_GAME_BINARY;
+  options.gameDirectory = TM_SOURCE_DIR;
+  options.echo = false;
+  const autoplayer::Result result = autoplayer::play(options);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_GT(result.shots, 0);
+  EXPECT_GT(result.points, 0);
+  EXPECT_TRUE(std::filesystem::exists(shots / "title.png"));
+  EXPECT_TRUE(std::filesystem::exists(shots / "game-000.png"));
+  EXPECT_TRUE(std::filesystem::exists(shots / "result.png"));
+  std::cout << "autoplayer: " << (result.won ? "won" : "lost") << " with " << result.points << " points in "
+            << result.seconds << " s, " << result.shots << " shots, " << result.missed << " missed" << std::endl;
+  std::filesystem::remove_all(shots);
+}
+
+}  // namespace
