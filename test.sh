@@ -13,9 +13,14 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # Sanitizer build: any report in our code fails the run; known driver and X library
 # leaks are suppressed in tests/sanitizers/lsan.supp.
 TM_BUILD_DIR="$root/build-sanitize" TM_BUILD_TYPE=Debug TM_CMAKE_ARGS="-DTM_SANITIZE=ON" "$root/tools/setup.sh"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:exitcode=99"
+# Mesa unloads its driver when the display closes, before the leak check at exit: blocks
+# the driver still holds then look leaked and have no module to be named by or
+# suppressed with. Preloading the driver keeps it mapped for the whole process (its
+# blocks stay reachable); the sanitizer then no longer comes first in the library order.
+export LD_PRELOAD="$(ls /usr/lib/*-linux-gnu/dri/swrast_dri.so | head -n1)"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:exitcode=99:verify_asan_link_order=0"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=99"
 (cd "$root/build-sanitize" && ctest --output-on-failure -j"$(nproc)" -L 'unit|gl' "$@")
 (cd "$root/build-sanitize" && ctest --output-on-failure -L e2e \
-  -R 'StartupTest|CommandLineTest.*1024.*768|GameTest.FunctionKeys|GameTest.Resizing' "$@")
+  -R 'StartupTest|CommandLineTest.*1024.*768|GameTest.FunctionKeys|GameTest.Resizing|HostileWindowTest|AssetFaultTest.*(blendbullet|Land2obj|3ds3ds|grassjpg)_RandomBytes' "$@")
