@@ -10,8 +10,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$root/tools/setup.sh"
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)" "$@")
 
-# Sanitizer build: any report in our code fails the run; known driver and X library
-# leaks are suppressed in tests/sanitizers/lsan.supp.
+# Sanitizer build: any report fails the run; leaks that are not ours would be listed,
+# each with its reason, in tests/sanitizers/lsan.supp.
 TM_BUILD_DIR="$root/build-sanitize" TM_BUILD_TYPE=Debug TM_CMAKE_ARGS="-DTM_SANITIZE=ON" "$root/tools/setup.sh"
 # Mesa unloads its driver when the display closes, before the leak check at exit: blocks
 # the driver still holds then look leaked and have no module to be named by or
