@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <optional>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "physics/PlayerState.h"
@@ -64,6 +65,41 @@ struct SensorCallback : btCollisionWorld::ContactResultCallback {
 
   btRigidBody& sensorBody;
 };
+
+// World-space box around everything the engine's pair test can report a contact
+// with: the shape's bounds (margin included) widened by its margin again and by the
+// larger of its own and the global contact breaking threshold. Two such boxes that
+// do not overlap bound shapes farther apart than both margins plus any threshold a
+// pair manifold can get, so the pair test of their bodies reports nothing.
+// Only convex and concave shapes follow that rule; nullopt for any other kind
+// (compounds: their children's margins are their own), which is always tested.
+struct ReachBox {
+  btVector3 min;
+  btVector3 max;
+};
+
+std::optional<ReachBox> reachBox(const btCollisionObject& object) {
+  const btCollisionShape* shape = object.getCollisionShape();
+  if (!shape->isConvex() && !shape->isConcave()) return std::nullopt;
+  ReachBox box;
+  shape->getAabb(object.getWorldTransform(), box.min, box.max);
+  const btScalar reach =
+      shape->getMargin() +
+      btMax(shape->getContactBreakingThreshold(gContactBreakingThreshold), gContactBreakingThreshold);
+  box.min -= btVector3(reach, reach, reach);
+  box.max += btVector3(reach, reach, reach);
+  return box;
+}
+
+// False only when both boxes exist and are apart on some axis; a NaN bound never
+// separates, so such a pair still goes to the engine.
+bool mayTouch(const std::optional<ReachBox>& a, const std::optional<ReachBox>& b) {
+  if (!a || !b) return true;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (a->max[axis] < b->min[axis] || b->max[axis] < a->min[axis]) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -295,8 +331,15 @@ void PhysicsManager::colourCubesAtCollision(std::vector<vorn::scene::Mesh>& mesh
     glm::vec3 hitColour;
   };
 
+  // Shots do not move during the call: their boxes are taken once and follow the
+  // shots through the removals below.
+  std::vector<std::optional<ReachBox>> shotReach;
+  shotReach.reserve(shotSpheres.size());
+  for (int s = 0; s < shotSpheres.size(); ++s) shotReach.push_back(reachBox(*shotSpheres[s]));
+
   for (const auto& [name, object] : bodiesByName) {
     btRigidBody* levelBody = btRigidBody::upcast(object);
+    const std::optional<ReachBox> levelReach = reachBox(*object);
     const auto index = meshIndexByName.find(name);
     vorn::scene::Mesh* targetMesh =
         index != meshIndexByName.end() && index->second >= 0 &&
@@ -306,11 +349,15 @@ void PhysicsManager::colourCubesAtCollision(std::vector<vorn::scene::Mesh>& mesh
     // A removed shot's slot receives the last shot, which is tested against the
     // following bodies only.
     for (int s = 0; s < shotSpheres.size(); ++s) {
-      ContactSensorCallback sensor(*levelBody, targetMesh, colour);
-      dynamicsWorld->contactPairTest(levelBody, shotSpheres[s], sensor);
+      if (mayTouch(levelReach, shotReach[s])) {
+        ContactSensorCallback sensor(*levelBody, targetMesh, colour);
+        dynamicsWorld->contactPairTest(levelBody, shotSpheres[s], sensor);
+      }
       btRigidBody* shot = shotSpheres[s];
       if (shot->getActivationState() == DISABLE_SIMULATION) {
         shotSpheres.removeAtIndex(s);
+        shotReach[s] = shotReach.back();
+        shotReach.pop_back();
         destroyBody(shot);
       }
     }
