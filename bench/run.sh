@@ -37,8 +37,8 @@ cmake --build "$baseline_build" --target teblin-bench -j"$(nproc)"
 mkdir -p "$results"
 # Both builds read the level from this tree, so they meet the same bodies.
 cd "$root"
-run() {  # run NAME BINARY FILTER
-  "$2" --benchmark_filter="$3" --benchmark_repetitions="$repetitions" \
+run() {  # run NAME BINARY FILTER [MORE OPTIONS]
+  "$2" --benchmark_filter="$3" --benchmark_repetitions="$repetitions" "${@:4}" \
     --benchmark_report_aggregates_only=true --benchmark_counters_tabular=true \
     --benchmark_out="$results/$1.csv" --benchmark_out_format=csv
 }
@@ -71,13 +71,20 @@ set ylabel "time per frame (microseconds)"
 set logscale y
 set key top left
 set grid
-plot "$results/colour_hits.dat" using 1:2:3 with yerrorlines title "every pair tested", \
-     "" using 1:4:5 with yerrorlines title "bounding boxes first"
+plot "$results/colour_hits.dat" using 1:2:3 with yerrorlines title "every pair tested (before)", \
+     "" using 1:4:5 with yerrorlines title "bounding boxes first (after)"
 PLOT
-# The game's start-up, one game frame's CPU work, frame rates beside the bare loop.
-run game "$build_dir/bench/teblin-bench-gl" '.*'
-awk -F, '/_median"/ { gsub(/"/, "", $1); printf "%-55s real %10.3f  cpu %10.3f %s\n", $1, $3, $4, $5 }' \
-  "$results/game.csv" > "$results/game.txt"
+# The game's start-up and one game frame's CPU work (in the order given: the shot
+# count only grows), then the frame rates with the runs of the game loop and of the
+# bare loop interleaved, so that both meet the same load on the machine.
+gl_repetitions="${TM_BENCH_GL_REPETITIONS:-5}"
+# One output file per kind of benchmark: a file's rows must share their counters.
+repetitions="$gl_repetitions" run startup "$build_dir/bench/teblin-bench-gl" 'BM_Startup'
+repetitions="$gl_repetitions" run frame "$build_dir/bench/teblin-bench-gl" 'BM_GameFrame'
+repetitions="$gl_repetitions" run window "$build_dir/bench/teblin-bench-gl" 'BM_Window' \
+  --benchmark_enable_random_interleaving=true
+awk -F, '/_(median|stddev)"/ { gsub(/"/, "", $1); printf "%-70s real %10.3f  cpu %10.3f %s\n", $1, $3, $4, $5 }' \
+  "$results/startup.csv" "$results/frame.csv" "$results/window.csv" > "$results/game.txt"
 cat "$results/game.txt"
 
 # Peak memory of the real game: title, Enter, ten seconds of play, then VmHWM.

@@ -331,6 +331,7 @@ void PhysicsManager::colourCubesAtCollision(std::vector<vorn::scene::Mesh>& mesh
     glm::vec3 hitColour;
   };
 
+  if (shotSpheres.size() == 0) return;
   // Shots do not move during the call: their boxes are taken once and follow the
   // shots through the removals below.
   std::vector<std::optional<ReachBox>> shotReach;
