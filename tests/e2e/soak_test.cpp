@@ -80,7 +80,6 @@ TEST_F(SoakTest, DISABLED_FiveMinutesOfPlayKeepResidentMemoryFlat) {
     }
   });
 
-  int games = 1;
   while (elapsed() < kSoakSeconds && game->running()) {
     x->pointAt(window, kWidth / 2, kHeight / 2);
     // A volley in the current colour, then the next colour: five volleys empty every colour.
@@ -92,19 +91,15 @@ TEST_F(SoakTest, DISABLED_FiveMinutesOfPlayKeepResidentMemoryFlat) {
     x->holdKey("s", Seconds(1.5));
     x->holdKey("d", Seconds(0.8));
     x->keyTap("space");
-    // The countdown ran out (no culled-count lines any more): on to the next game.
-    if (game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(2.5), game->lines().size()) < 0) {
-      while (elapsed() < kSoakSeconds && game->running() && enterGame() < 0) {
-      }
-      ++games;
-    }
+    // Enter means nothing in a game; once the countdown has run out it leads from the
+    // result screen to the title and from there into the next game.
+    x->holdKey("Return", Seconds(0.4));
   }
   sampling = false;
   sampler.join();
   ASSERT_TRUE(game->running()) << game->transcript();
 
-  std::cout << "resident memory (MiB) per minute, " << samples.size() << " samples, " << games
-            << " game(s):" << std::endl;
+  std::cout << "resident memory (MiB) per minute, " << samples.size() << " samples:" << std::endl;
   for (int minute = 0; minute < static_cast<int>(kSoakSeconds / 60); ++minute) {
     std::vector<double> values = samplesBetween(samples, minute * 60.0, minute * 60.0 + 60.0);
     if (values.empty()) continue;
@@ -119,9 +114,8 @@ TEST_F(SoakTest, DISABLED_FiveMinutesOfPlayKeepResidentMemoryFlat) {
   const double allowed = std::max(kAllowedGrowthMiB, settled * kAllowedGrowthFraction);
   EXPECT_LE(last - settled, allowed) << "second minute " << settled << " MiB, last minute " << last << " MiB";
 
-  x->pointAt(window, kWidth / 2, kHeight / 2);
-  x->keyTap("Escape");
-  EXPECT_GE(game->waitForExactLine("exiting...", Seconds(10)), 0);
+  // The run may end on any screen; closing the window ends every one of them.
+  x->requestClose(window);
   EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
 }
 
