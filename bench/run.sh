@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of Teblin Marquo and writes their figures and plots.
-#   bench/run.sh            builds, runs, writes build-bench/results/
+#   bench/run.sh            builds, runs, writes build-bench/results/ and the plot
+#                           docs/images/performance_colour_hits.png
 # Needs the packages of tools/setup.sh (Xvfb, xdotool) and gnuplot-nox, which it
 # installs when missing.
 # The colour-hit step is measured twice in the same run: with this tree's code and
@@ -65,15 +66,17 @@ cat "$results/colour_hits.dat"
 gnuplot <<PLOT
 set terminal pngcairo size 800,500 noenhanced
 set output "$results/colour_hits.png"
-set title "Colour-hit step against the level's named bodies (median and standard deviation)"
+set title "Colour-hit step against the level's 96 named bodies (median, standard deviation)"
 set xlabel "live shots resting off the level"
-set ylabel "time per frame (microseconds)"
+set ylabel "CPU time per call (microseconds)"
 set logscale y
 set key top left
 set grid
 plot "$results/colour_hits.dat" using 1:2:3 with yerrorlines title "every pair tested (before)", \
      "" using 1:4:5 with yerrorlines title "bounding boxes first (after)"
 PLOT
+# The results page shows the latest plot.
+cp "$results/colour_hits.png" "$root/docs/images/performance_colour_hits.png"
 # The game's start-up and one game frame's CPU work (in the order given: the shot
 # count only grows), then the frame rates with the runs of the game loop and of the
 # bare loop interleaved, so that both meet the same load on the machine.
