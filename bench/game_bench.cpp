@@ -11,6 +11,8 @@
 #include "app/GameFrame.h"
 #include "bench/OffLevelShots.h"
 #include "render/RenderSettings.h"
+#include "support/GameProcess.h"
+#include "support/XSession.h"
 #include "support/XvfbDisplay.h"
 
 // The game's GL-side costs on the machine's software renderer: start-up phases with
@@ -153,6 +155,32 @@ void BM_StartupShadowPass(benchmark::State& state) {
   glViewport(0, 0, vorn::windowSize.windowWidth, vorn::windowSize.windowHeight);
 }
 BENCHMARK(BM_StartupShadowPass)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The real game binary from its start until its window shows the title's yellow
+// letters, the first frame's drawing; screenshots every few milliseconds bound the
+// resolution.
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  const std::string& display = tm_test::sharedDisplay();
+  tm_test::XSession session(display);
+  const tm_test::Image::Rgb yellow{255, 255, 0};
+  constexpr int colourTolerance = 60;
+  constexpr int lettersShown = 50;  // pixels of yellow
+  for (auto _ : state) {
+    tm_test::GameProcess::Options options;
+    options.display = display;
+    tm_test::GameProcess game(options);
+    const Window window = session.waitForWindow(game.pid(), tm_test::Seconds(60));
+    bool drawn = false;
+    while (window != 0 && !drawn && game.running()) {
+      game.pump(tm_test::Seconds(0.002));
+      const tm_test::Image image = session.capture(window);
+      drawn = image.width > 0 &&
+              image.countNear(0, 0, image.width, image.height, yellow, colourTolerance) > lettersShown;
+    }
+    if (!drawn) state.SkipWithError("the game drew no title");
+  }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A game frame's CPU work ------------------------------------------------------
 
