@@ -96,9 +96,10 @@ TEST_F(GameTest, FunctionKeysSwitchAndConfirmThenEscapeEnds) {
     const size_t from = game->lines().size();
     x->keyTap(press.key);
     EXPECT_GE(game->waitForExactLine(press.message, Seconds(5), from), 0) << press.key;
+    // Once on, the frame-time line comes once a second.
+    if (std::string(press.message) == "Frametime enabled!")
+      EXPECT_GE(game->waitForLineStartingWith("frametime:", Seconds(5), from), 0);
   }
-  // The frame-time line appeared while it was on.
-  EXPECT_GE(game->waitForLineStartingWith("frametime:", Seconds(0)), 0);
 
   // Wireframe: the scene turns to lines on black.
   size_t from = game->lines().size();
