@@ -7,6 +7,7 @@
 
 #include "gl/FixtureImages.h"
 #include "gl/ScratchDir.h"
+#include "app/RenderPasses.h"
 #include "render/Cube.h"
 #include "render/Model.h"
 #include "render/Shader.h"
@@ -21,7 +22,6 @@ using Pixel = std::array<int, 4>;
 // shadow map rendered once, then one lit pass into an offscreen framebuffer.
 class SceneLightingTest : public tm_test::GlTest {
  protected:
-  static constexpr int kShadowSize = 4096;
   static constexpr int kImageSize = 256;
 
   void SetUp() override {
@@ -66,28 +66,6 @@ class SceneLightingTest : public tm_test::GlTest {
     setVec3("lights[1].cone_direction", {0, -1, 0});
     glUniform1f(at("lights[1].cutOff"), static_cast<float>(std::cos(0.21816616)));
     glUniform1f(at("lights[1].outerCutOff"), static_cast<float>(std::cos(0.44505894)));
-  }
-
-  GLuint makeShadowMap() {
-    GLuint framebuffer = 0, map = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glGenTextures(1, &map);
-    glBindTexture(GL_TEXTURE_2D, map);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, map, 0);
-    glDrawBuffer(GL_NONE);
-    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    framebuffers.push_back(framebuffer);
-    textures.push_back(map);
-    return map;
   }
 
   void makeImageTarget() {
@@ -156,21 +134,22 @@ TEST_F(SceneLightingTest, SunLightsFacingSidesAndTheCubeShadowsTheTexturedGround
   ASSERT_EQ(ground.meshes[0].textures.size(), 1u);
 
   setLightsAndMaterial();
-  const glm::mat4 lightViewProjection = glm::perspective(360.0f, 1.0f, 2.0f, 150.0f) *
-                                        glm::lookAt(glm::vec3(50, 100, 50), glm::vec3(0), glm::vec3(0, 1, 0));
-  const glm::mat4 bias(glm::vec4(0.5f, 0, 0, 0), glm::vec4(0, 0.5f, 0, 0), glm::vec4(0, 0, 0.5f, 0),
-                       glm::vec4(0.5f, 0.5f, 0.5f, 1));
-  const glm::mat4 shadowMatrix = bias * lightViewProjection;
+  // The game's own light matrices and shadow map.
+  const vorn::LightMatrices light = vorn::computeLightMatrices();
+  const glm::mat4& lightViewProjection = light.lightViewProjection;
+  const glm::mat4& shadowMatrix = light.shadowMatrix;
 
   // Depth pass, once, as the game's set-up does it.
-  const GLuint shadowMap = makeShadowMap();
+  const vorn::ShadowMap shadow = vorn::ShadowMap::create();
+  EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+  const GLuint shadowMap = shadow.texture;
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 1.0f);
   glUseProgram(depth->program);
   glUniformMatrix4fv(glGetUniformLocation(depth->program, "light_view_proj"), 1, GL_FALSE,
                      glm::value_ptr(lightViewProjection));
-  glViewport(0, 0, kShadowSize, kShadowSize);
+  glViewport(0, 0, vorn::ShadowMap::size, vorn::ShadowMap::size);
   glDisable(GL_CULL_FACE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glUniformMatrix4fv(glGetUniformLocation(depth->program, "model"), 1, GL_FALSE, glm::value_ptr(cube.modelMatrix));
