@@ -65,7 +65,7 @@ TEST_F(GameTest, TitleLettersThenLoadingThenEnterStartsAGameOnlyWhenHeld) {
   x->pointAt(window, kWidth / 2, kHeight / 2);
   const size_t before = game->lines().size();
   for (int tap = 0; tap < 5; ++tap) {
-    x->tapBetweenFrames("Return");
+    x->tapBetweenFrames(game->pid(), "Return");
     game->pump(Seconds(0.3));
   }
   EXPECT_EQ(game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(3), before), -1);

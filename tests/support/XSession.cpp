@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -219,11 +220,16 @@ void XSession::keyTap(const std::string& key) const { xdotool("key " + key); }
 void XSession::keyDown(const std::string& key) const { xdotool("keydown " + key); }
 void XSession::keyUp(const std::string& key) const { xdotool("keyup " + key); }
 
-void XSession::tapBetweenFrames(const std::string& keysym) {
+void XSession::tapBetweenFrames(pid_t game, const std::string& keysym) {
   const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym.c_str()));
+  kill(game, SIGSTOP);
   XTestFakeKeyEvent(display_, code, True, CurrentTime);
   XTestFakeKeyEvent(display_, code, False, CurrentTime);
-  XFlush(display_);
+  XSync(display_, False);
+  // XSync returns once the server has handled both events; give it a moment to
+  // write them to the game's connection before the game reads again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  kill(game, SIGCONT);
 }
 
 void XSession::holdKey(const std::string& key, Seconds duration) const {

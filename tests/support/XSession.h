@@ -61,10 +61,11 @@ class XSession {
   void keyTap(const std::string& key) const;
   void keyDown(const std::string& key) const;
   void keyUp(const std::string& key) const;
-  // Presses and releases a key in one batch of XTEST requests, so that the game's
-  // event poll sees both together: a tap that falls between two frames. (xdotool
-  // flushes each event alone, so its taps can land on either side of a poll.)
-  void tapBetweenFrames(const std::string& keysym);
+  // Presses and releases a key while the game process is stopped (SIGSTOP), so
+  // that its next event poll reads both together: a tap that falls between two
+  // frames. Sending the two events in one batch is not enough, because the X
+  // server may hand the press to the game before it has handled the release.
+  void tapBetweenFrames(pid_t game, const std::string& keysym);
   // Holds a key across several frames, then lets it go.
   void holdKey(const std::string& key, Seconds duration) const;
 
