@@ -97,8 +97,9 @@ TEST_F(GameTest, FunctionKeysSwitchAndConfirmThenEscapeEnds) {
     x->keyTap(press.key);
     EXPECT_GE(game->waitForExactLine(press.message, Seconds(5), from), 0) << press.key;
     // Once on, the frame-time line comes once a second.
-    if (std::string(press.message) == "Frametime enabled!")
+    if (std::string(press.message) == "Frametime enabled!") {
       EXPECT_GE(game->waitForLineStartingWith("frametime:", Seconds(5), from), 0);
+    }
   }
 
   // Wireframe: the scene turns to lines on black.
@@ -176,7 +177,7 @@ std::string paintText(const Image& image, tm_test::Image::Rgb colour) {
   return image.readText(0, 600 - 20 - 26, 200, 600 - 20 + 8, colour, 40);
 }
 
-TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreen) {
+TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStartsAgain) {
   launchIntoGame();
   sleepFor(2.0);
   // The wheel in either direction selects the next colour: yellow, blue, brown, green.
@@ -216,7 +217,28 @@ TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreen) {
   ASSERT_GT(lost.width, 0) << "no result screen";
   saveScreenshot(lost, "lost");
   EXPECT_EQ(lost.readText(70, 250, 700, 310, {255, 255, 0}, 40), "Oh no you have lost...");
-  // Escape on a result screen ends the program.
+
+  // Enter on the result screen: the title again, then a new game from 0 points with
+  // the paint left from the last one.
+  x->holdKey("Return", Seconds(0.5));
+  const Image title = waitForScreen(
+      [](const Image& image) { return image.countNear(160, 250, 205, 302, {255, 255, 0}, 40) > 30; }, Seconds(30));
+  ASSERT_GT(title.width, 0) << "Enter on the lost screen showed no title";
+  ASSERT_TRUE(waitForPressEnter());
+  ASSERT_GE(enterGame(), 0);
+  Image last;
+  const Image next = waitForScreen(
+      [&last](const Image& image) {
+        last = image;
+        return pointsText(image) == "Points: 0";
+      },
+      Seconds(10));
+  saveScreenshot(last, "next-game");
+  ASSERT_GT(next.width, 0) << "points line of the next game: " << pointsText(last);
+  EXPECT_EQ(paintText(next, {0, 255, 0}), paintLeft);
+  EXPECT_EQ(next.countNear(80, 250, 700, 302, {255, 255, 0}, 40), 0) << "the lost screen is still there";
+
+  // Escape ends the program.
   x->holdKey("Escape", Seconds(0.5));
   EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
 }
