@@ -1,5 +1,6 @@
 // The game as a player meets it: title sequence, a game with the function keys,
 // walking, and hostile window changes, in a real window under Xvfb.
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -10,7 +11,10 @@ namespace {
 
 using tm_test::Image;
 using tm_test::Seconds;
-using GameTest = tm_test::GameSession;
+class GameTest : public tm_test::GameSession {
+ protected:
+  int shootGreenAt(int dx, int dy, Image& scored);
+};
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(Seconds(seconds)); }
 
@@ -165,10 +169,6 @@ TEST_F(GameTest, ResizingAndUnmappingTheWindowKeepsTheGameRunning) {
   EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
 }
 
-}  // namespace
-
-namespace {
-
 // Reads the points line (white, top left) and the paint line (its colour, bottom left).
 std::string pointsText(const Image& image) {
   return image.readText(0, 600 - 570 - 26, 130, 600 - 570 + 8, {255, 255, 255}, 40);
@@ -177,9 +177,10 @@ std::string paintText(const Image& image, tm_test::Image::Rgb colour) {
   return image.readText(0, 600 - 20 - 26, 200, 600 - 20 + 8, colour, 40);
 }
 
-TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStartsAgain) {
-  launchIntoGame();
-  sleepFor(2.0);
+// Selects green with the wheel, turns by (dx, dy) pixels of cursor offset and fires
+// until the points rise. Returns the shots fired, 0 when three scored nothing;
+// `scored` is the first screen with the points risen.
+int GameTest::shootGreenAt(int dx, int dy, Image& scored) {
   // The wheel in either direction selects the next colour: yellow, blue, brown, green.
   x->xdotool("click 4");
   sleepFor(0.4);
@@ -187,25 +188,81 @@ TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStarts
   sleepFor(0.4);
   x->xdotool("click 4");
   sleepFor(0.6);
-  Image before = screenshot();
+  const Image before = screenshot();
   EXPECT_EQ(paintText(before, {0, 255, 0}), "green: 50");
   EXPECT_EQ(pointsText(before), "Points: 0");
 
-  // Turn a little right and down onto the bush straight ahead, 12 units away (greenery:
-  // green paint scores 150); the game turns by the cursor's offset from the centre.
-  x->pointAt(window, kWidth / 2 + 16, kHeight / 2 + 52);
+  // The game turns by the cursor's offset from the centre.
+  x->pointAt(window, kWidth / 2 + dx, kHeight / 2 + dy);
   sleepFor(0.6);
   // A ball that glances off can roll away before the frame's hit test: a few tries.
-  int shots = 0;
-  Image scored;
-  while (shots < 3 && scored.width == 0) {
+  for (int shots = 1; shots <= 3; ++shots) {
     x->xdotool("mousedown 1");
     sleepFor(0.4);
     x->xdotool("mouseup 1");
-    ++shots;
     scored = waitForScreen([](const Image& image) { return pointsText(image) != "Points: 0"; }, Seconds(5));
+    if (scored.width > 0) return shots;
   }
-  ASSERT_GT(scored.width, 0) << "three shots scored nothing";
+  return 0;
+}
+
+// The bush 12 units ahead of the start, greenery: a little right and down onto its
+// middle. Further down is the landscape, also greenery, in front of it.
+constexpr int kBushDx = 15, kBushDy = 25;
+constexpr int kGroundBeforeBushDx = 16, kGroundBeforeBushDy = 52;
+
+// The mean row of the painted bush (pure green, unlike the unpainted grass) in the
+// middle of the view; -1 when it is not there, or when the whole ground is painted.
+double paintedBushRow(const Image& image) {
+  long rows = 0, pixels = 0;
+  for (int y = 60; y < image.height - 60; ++y)
+    for (int x = 150; x < image.width - 150; ++x) {
+      const Image::Rgb p = image.pixel(x, y);
+      if (p.r < 40 && p.b < 40 && p.g > 90) {
+        rows += y;
+        ++pixels;
+      }
+    }
+  return pixels > 200 && pixels < 20000 ? static_cast<double>(rows) / static_cast<double>(pixels) : -1.0;
+}
+
+TEST_F(GameTest, TheSpaceBarLiftsThePlayerOnlyNearTheGround) {
+  launchIntoGame();
+  sleepFor(2.0);
+  Image marked;
+  ASSERT_GT(shootGreenAt(kBushDx, kBushDy, marked), 0) << "three shots scored nothing";
+  sleepFor(1.0);
+  const double resting = paintedBushRow(screenshot());
+  ASSERT_GE(resting, 0.0) << "the painted bush is not in view";
+
+  // Held space lifts the eye while the sphere is near the ground (the bush sinks on
+  // the screen); once it is a few units up the key does nothing, so it hovers
+  // instead of flying off.
+  x->keyDown("space");
+  double deepest = resting;
+  for (int sample = 0; sample < 10; ++sample) {
+    sleepFor(0.2);
+    const double row = paintedBushRow(screenshot());
+    ASSERT_GE(row, 0.0) << "the bush left the view after " << (sample + 1) * 200 << " ms of space";
+    deepest = std::max(deepest, row);
+  }
+  x->keyUp("space");
+  EXPECT_GT(deepest - resting, 20.0) << "space did not lift the player";
+  EXPECT_LT(deepest - resting, 220.0) << "space lifted the player far off the ground";
+
+  // Let go, the player comes down where it stood.
+  sleepFor(3.0);
+  EXPECT_NEAR(paintedBushRow(screenshot()), resting, 4.0);
+  x->keyTap("Escape");
+  EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
+}
+
+TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStartsAgain) {
+  launchIntoGame();
+  sleepFor(2.0);
+  Image scored;
+  const int shots = shootGreenAt(kGroundBeforeBushDx, kGroundBeforeBushDy, scored);
+  ASSERT_GT(shots, 0) << "three shots scored nothing";
   EXPECT_EQ(pointsText(scored), "Points: 150");
   const std::string paintLeft = "green: " + std::to_string(50 - shots);
   EXPECT_EQ(paintText(scored, {0, 255, 0}), paintLeft);
