@@ -33,7 +33,11 @@ constexpr float kPlayerRadius = 2.0f;           // the eye is the sphere's centr
 constexpr float kShotSpeed = 100.0f;            // units per second along the view
 constexpr float kGravity = 9.81f;
 constexpr float kReach = 62.0f;                 // farthest target worth a shot
+constexpr float kNearest = 8.0f;                // nearer points need steep shots
+constexpr float kSteepestDown = -0.2f;          // sine of the lowest aim
+constexpr float kSureAngle = 0.08f;             // radians a target must fill to be hit every time
 constexpr int kPointsToWin = 3000;
+constexpr int kMissesPerTarget = 3;             // then the target is left alone
 // Before the first game the eye waits at (0, 4, 0); the first game frame pulls the
 // sphere towards it with a force that falls with that frame's length (the whole time
 // since the program started), so the sphere slides a little towards the origin before
@@ -219,17 +223,42 @@ class Player {
     return std::stoi(digits);
   }
 
-  bool pointsLineChanged(const Image& before, const Image& after) const {
-    const int baseline = options_.height - static_cast<int>(options_.height * 0.95);
-    const Image::Rgb white{255, 255, 255};
-    const int x1 = static_cast<int>(options_.width * 0.17);  // the countdown starts at 0.175
-    for (int y = std::max(0, baseline - 26); y < baseline + 8; ++y)
-      for (int x = 0; x < x1; ++x) {
-        const bool was = before.countNear(x, y, x + 1, y + 1, white, 40) > 0;
-        const bool is = after.countNear(x, y, x + 1, y + 1, white, 40) > 0;
+  // Whether any pixel of a text line near `colour` came or went between two screens.
+  static bool lineChanged(const Image& before, const Image& after, int x0, int y0, int x1, int y1,
+                          Image::Rgb colour) {
+    for (int y = std::max(0, y0); y < y1; ++y)
+      for (int x = std::max(0, x0); x < x1; ++x) {
+        const bool was = before.countNear(x, y, x + 1, y + 1, colour, 40) > 0;
+        const bool is = after.countNear(x, y, x + 1, y + 1, colour, 40) > 0;
         if (was != is) return true;
       }
     return false;
+  }
+
+  bool pointsLineChanged(const Image& before, const Image& after) const {
+    const int baseline = options_.height - static_cast<int>(options_.height * 0.95);
+    const int right = static_cast<int>(options_.width * 0.17);  // the countdown starts at 0.175
+    return lineChanged(before, after, 0, baseline - 26, right, baseline + 8, {255, 255, 255});
+  }
+
+  // The paint line counts down by one for every shot the game fired.
+  bool paintLineChanged(const Image& before, const Image& after, const std::string& colour) const {
+    const int h = options_.height;
+    return lineChanged(before, after, 0, h - 45, options_.width / 3, h - 8, kColourPixels.at(colour));
+  }
+
+  // How much the view between the overlay lines differs: mean absolute difference per
+  // channel over every other pixel.
+  static double viewDifference(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height || a.width == 0) return 0.0;
+    long sum = 0, count = 0;
+    for (int y = 60; y < a.height - 60; y += 2)
+      for (int x = 0; x < a.width; x += 2) {
+        const Image::Rgb p = a.pixel(x, y), q = b.pixel(x, y);
+        sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        count += 3;
+      }
+    return static_cast<double>(sum) / static_cast<double>(count);
   }
 
   int readPointsNow() {
@@ -256,17 +285,24 @@ class Player {
     return bestCount > 15 ? best : std::string();
   }
 
+  // The won or lost screen: two yellow lines (the first at half height, from a tenth of
+  // the width), told apart by reading the first. Yellow paint in the view can light
+  // up the same places, hence the reading.
   bool resultShown(bool& won) {
     const Image image = capture();
     const int w = options_.width, h = options_.height;
-    // Both result lines are yellow at a tenth of the width; the won line is the longer.
     const int yellowTop = image.countNear(w / 10, h / 2 - h / 10, w, h / 2 + 4, {255, 255, 0}, 50);
     const int yellowBottom = image.countNear(w / 10, h * 3 / 4 - h / 10, w, h * 3 / 4 + 4, {255, 255, 0}, 50);
     if (yellowTop < 200 || yellowBottom < 150) return false;
-    int right = 0;
-    for (int x = w - 1; x > w / 10 && !right; --x)
-      if (image.countNear(x, h / 2 - h / 10, x + 1, h / 2 + 4, {255, 255, 0}, 50) > 0) right = x;
-    won = right > w / 10 + static_cast<int>(w * 0.6);
+    const std::string text = image.readText(w / 10 - 10, h / 2 - h / 10, w, h / 2 + 8, {255, 255, 0}, 40);
+    if (text.find("Congratulations") != std::string::npos) {
+      won = true;
+    } else if (text.find("lost") != std::string::npos) {
+      won = false;
+    } else {
+      return false;
+    }
+    say("the result screen reads \"" + text + "\"");
     save(image, "result");
     return true;
   }
@@ -277,7 +313,10 @@ class Player {
   // Turns the view by whole pixels of cursor offset. The game turns by the cursor's
   // offset from the window centre once a frame and puts the cursor back, so each move
   // must land (the pointer leaves the centre) and be taken (it is back) before the
-  // next: a second move that lands first would replace the first one unseen.
+  // next: a second move that lands first would replace the first one unseen. A move
+  // that lands between the game's reading of the cursor and its putting it back is
+  // lost without a trace but for the view, which then does not change: such a move
+  // is made again, so that the player's idea of where it looks stays true.
   void turnBy(int dxPixels, int dyPixels) {
     const int cx = options_.width / 2, cy = options_.height / 2;
     auto pointerAtCentre = [&] {
@@ -287,17 +326,34 @@ class Player {
     };
     while (dxPixels != 0 || dyPixels != 0) {
       const int stepX = std::clamp(dxPixels, -350, 350), stepY = std::clamp(dyPixels, -250, 250);
-      x_->pointAt(window_, cx + stepX, cy + stepY);
-      const auto landed = Clock::now() + std::chrono::milliseconds(300);
-      while (pointerAtCentre() && Clock::now() < landed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      const auto taken = Clock::now() + std::chrono::seconds(5);
-      while (!pointerAtCentre() && Clock::now() < taken) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      const bool visible = std::abs(stepX) + std::abs(stepY) >= 4;
+      for (int attempt = 0; attempt < 4; ++attempt) {
+        const Image before = visible ? capture() : Image();
+        x_->pointAt(window_, cx + stepX, cy + stepY);
+        const auto landed = Clock::now() + std::chrono::milliseconds(300);
+        while (pointerAtCentre() && Clock::now() < landed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const auto taken = Clock::now() + std::chrono::seconds(5);
+        while (!pointerAtCentre() && Clock::now() < taken) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!visible || viewMoved(before)) break;
+        say("a turn was lost; turning again");
+      }
       // The game turns left for a cursor left of the centre: yaw += speed * (cx - x).
       yaw_ += kRadiansPerPixel * static_cast<float>(-stepX);
       pitch_ = std::clamp(pitch_ + kRadiansPerPixel * static_cast<float>(-stepY), -1.553343f, 1.553343f);
       dxPixels -= stepX;
       dyPixels -= stepY;
     }
+  }
+
+  // Waits for the view to change from `before`: a turn shows in the frame after the one
+  // that took it. Animated cubes and the overlay lines change far less.
+  bool viewMoved(const Image& before) {
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(std::max(1.0, 12 * frame())));
+    while (Clock::now() < deadline && game_->running()) {
+      pump(0.5 * frame());
+      if (viewDifference(before, capture()) > 0.5) return true;
+    }
+    return false;
   }
 
   void lookAt(float yaw, float pitch) {
@@ -316,11 +372,21 @@ class Player {
     return say("could not select " + colour);
   }
 
-  // The game fires once per press, on a button it has seen released in an earlier frame.
-  void fire() {
-    x_->xdotool("mousedown 1");
-    pump(2 * frame());
-    x_->xdotool("mouseup 1");
+  // The game fires once per press, on a button it has seen released in an earlier
+  // frame. A press and release that fall between two frames fire nothing; the paint
+  // line tells, and the press is made again.
+  bool fire(const std::string& colour) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const Image before = capture();
+      x_->xdotool("mousedown 1");
+      pump(2 * frame());
+      x_->xdotool("mouseup 1");
+      for (int wait = 0; wait < 6; ++wait) {
+        if (paintLineChanged(before, capture(), colour)) return true;
+        pump(frame());
+      }
+    }
+    return say("the game took no shot");
   }
 
   // ---- planning ---------------------------------------------------------------------
@@ -335,8 +401,11 @@ class Player {
   }
 
   // The point of `object` to aim at: a visible triangle centre near the middle of
-  // what the eye can see of it; false when none is visible.
-  bool aimPoint(const LevelObject& object, glm::vec3& point, float& spread) {
+  // what the eye can see of it; false when none is visible. `width` is the smaller of
+  // the visible part's horizontal and vertical extents, in units. Points that need a
+  // steep downward shot are left out: a ball fired steeply down meets the ground while
+  // still inside the player's sphere and shoves the player away from where it aims.
+  bool aimPoint(const LevelObject& object, glm::vec3& point, float& width) {
     std::vector<glm::vec3> visible;
     const size_t triangles = object.triangles.size() / 3;
     const size_t step = std::max<size_t>(1, triangles / 60);
@@ -346,7 +415,7 @@ class Player {
           (object.triangles[3 * t] + object.triangles[3 * t + 1] + object.triangles[3 * t + 2]) / 3.0f;
       const glm::vec3 toward = centre - eye_;
       const float distance = glm::length(toward);
-      if (distance < 3.0f || distance > kReach) continue;
+      if (distance < kNearest || distance > kReach || toward.y / distance < kSteepestDown) continue;
       const RayHit hit = level_.castRay(eye_, toward / distance, distance + 0.5f);
       if (hit.object == index) visible.push_back(centre);
     }
@@ -357,14 +426,24 @@ class Player {
     point = *std::min_element(visible.begin(), visible.end(), [&mean](const glm::vec3& a, const glm::vec3& b) {
       return glm::length(a - mean) < glm::length(b - mean);
     });
-    spread = 0.0f;
-    for (const glm::vec3& p : visible) spread = std::max(spread, glm::length(p - point));
+    // Extents across the line of sight: sideways in the ground plane, and up.
+    const glm::vec3 sight = glm::normalize(glm::vec3(point.x - eye_.x, 0.0f, point.z - eye_.z));
+    const glm::vec3 side(-sight.z, 0.0f, sight.x);
+    float sideMin = 1e9f, sideMax = -1e9f, low = 1e9f, high = -1e9f;
+    for (const glm::vec3& p : visible) {
+      const float s = glm::dot(p - point, side);
+      sideMin = std::min(sideMin, s);
+      sideMax = std::max(sideMax, s);
+      low = std::min(low, p.y);
+      high = std::max(high, p.y);
+    }
+    width = std::min(sideMax - sideMin, high - low);
     return true;
   }
 
   // Targets by expected points: a target's points times how likely a shot hits it,
-  // which grows with how wide it shows itself to the eye (a wall, a crown) and falls
-  // for thin ones (a trunk, a fence rail).
+  // which grows with the angle its visible part fills (a wall, a crown) and falls for
+  // thin or far ones (a trunk, a fence rail).
   struct Plan {
     int index;
     glm::vec3 point;
@@ -375,9 +454,10 @@ class Player {
     for (int i = 0; i < static_cast<int>(level_.objects.size()); ++i) {
       const LevelObject& object = level_.objects[i];
       glm::vec3 point;
-      float spread = 0.0f;
-      if (painted_[i] || object.points == 0 || !aimPoint(object, point, spread)) continue;
-      const float likelihood = std::clamp(spread / 2.0f, 0.15f, 1.0f);
+      float width = 0.0f;
+      if (painted_[i] || object.points == 0 || !aimPoint(object, point, width)) continue;
+      const float angle = width / glm::length(point - eye_);
+      const float likelihood = std::clamp(angle / kSureAngle, 0.2f, 1.0f);
       plans.push_back({i, point, object.points * likelihood});
     }
     std::stable_sort(plans.begin(), plans.end(), [](const Plan& a, const Plan& b) { return a.value > b.value; });
@@ -403,10 +483,13 @@ class Player {
     anglesTowards(eye_, point + glm::vec3(0.0f, 0.5f * kGravity * flight * flight, 0.0f), yaw, pitch);
     lookAt(yaw, pitch);
     const Image before = capture();
-    fire();
+    if (!fire(colour)) return 0;
     ++result.shots;
     paint_[colour] -= 1;
     pump(flight + 3 * frame() + 0.1);
+    // The shot that reaches the points ends the game at once.
+    bool won = false;
+    if (resultShown(won) && won) return object.points;
     // Reading text is slow: only when the points line changed.
     if (!pointsLineChanged(before, capture())) {
       ++result.missed;
@@ -423,19 +506,28 @@ class Player {
   void playUntilDone(Result& result) {
     int points = std::max(0, readPointsNow());
     bool won = false;
-    for (int round = 0; round < 4 && game_->running() && points < kPointsToWin; ++round) {
+    // Rounds over the targets not painted yet, best first, until the points are in or
+    // every target has been missed too often.
+    bool shotThisRound = true;
+    while (shotThisRound && game_->running() && points < kPointsToWin) {
+      shotThisRound = false;
       for (const Plan& plan : planTargets()) {
         if (resultShown(won)) {
           result.won = won;
           return;
         }
+        if (misses_[plan.index] >= kMissesPerTarget) continue;
+        shotThisRound = true;
         const LevelObject& object = level_.objects[plan.index];
         const int gained = shootAt(object, plan.point, points, result);
         if (gained > 0) {
           points += gained;
+          result.points = std::max(result.points, points);
           // A shot that took fewer points than the target's struck something in front.
           if (gained >= object.points) painted_[plan.index] = true;
           say("painted " + object.name + ", points " + std::to_string(points));
+        } else {
+          ++misses_[plan.index];
         }
         if (points >= kPointsToWin) break;
       }
@@ -469,6 +561,7 @@ class Player {
   float pitch_ = 0.0f;
   std::map<std::string, int> paint_ = {{"blue", 50}, {"brown", 50}, {"green", 50}, {"red", 50}, {"yellow", 50}};
   std::map<int, bool> painted_;
+  std::map<int, int> misses_;
 };
 
 }  // namespace

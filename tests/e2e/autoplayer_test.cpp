@@ -1,6 +1,6 @@
 // The automated player drives a whole game in a real window, as the play command does
-// on a machine without a display: it must play to a result screen, score on the way,
-// and leave the screenshots of the title, the game and the result.
+// on a machine without a display: it must win it before the countdown ends, and leave
+// the screenshots of the title, the game and the result.
 #include <filesystem>
 
 #include "support/E2eTest.h"
@@ -10,7 +10,7 @@ namespace {
 
 using AutoPlayerTest = tm_test::E2eTest;
 
-TEST_F(AutoPlayerTest, PlaysAGameToItsResultScreen) {
+TEST_F(AutoPlayerTest, WinsAGameBeforeTheCountdownEnds) {
   const std::filesystem::path shots = std::filesystem::temp_directory_path() / "tm-autoplayer-test";
   std::filesystem::remove_all(shots);
   autoplayer::Options options;
@@ -21,8 +21,10 @@ TEST_F(AutoPlayerTest, PlaysAGameToItsResultScreen) {
   options.echo = false;
   const autoplayer::Result result = autoplayer::play(options);
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_GT(result.shots, 0);
-  EXPECT_GT(result.points, 0);
+  EXPECT_TRUE(result.won) << "points " << result.points << ", shots " << result.shots << ", missed "
+                          << result.missed;
+  EXPECT_GE(result.points, 3000);
+  EXPECT_LT(result.seconds, 200.0);
   EXPECT_TRUE(std::filesystem::exists(shots / "title.png"));
   EXPECT_TRUE(std::filesystem::exists(shots / "game-000.png"));
   EXPECT_TRUE(std::filesystem::exists(shots / "result.png"));
