@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <thread>
 
 #include "support/GameProcess.h"
@@ -28,6 +28,9 @@ using Clock = std::chrono::steady_clock;
 constexpr float kRadiansPerPixel = 0.005f;      // mouse look
 constexpr float kStartYaw = 2.9670596f;         // 170 degrees, looking mostly along -z
 constexpr float kMaxPitch = 1.5f;
+constexpr float kPitchLimit = 1.553343f;         // the game stops the view at 89 degrees
+constexpr float kVerticalFieldOfView = 1.1344640f;  // 65 degrees
+constexpr int kMissesBeforeRebearing = 3;         // misses in a row that make it doubt its bearings
 const glm::vec3 kStart{-134.0f, 4.0f, -45.0f};  // the player sphere's start
 constexpr float kPlayerRadius = 2.0f;           // the eye is the sphere's centre
 constexpr float kShotSpeed = 100.0f;            // units per second along the view
@@ -36,7 +39,6 @@ constexpr float kReach = 62.0f;                 // farthest target worth a shot
 constexpr float kNearest = 8.0f;                // nearer points need steep shots
 constexpr float kSteepestDown = -0.2f;          // sine of the lowest aim
 constexpr float kSureAngle = 0.08f;             // radians a target must fill to be hit every time
-constexpr int kPointsToWin = 3000;
 constexpr int kMissesPerTarget = 3;             // then the target is left alone
 // Before the first game the eye waits at (0, 4, 0); the first game frame pulls the
 // sphere towards it with a force that falls with that frame's length (the whole time
@@ -48,6 +50,7 @@ const char* const kColourOrder[] = {"blue", "brown", "green", "red", "yellow"}; 
 const std::map<std::string, Image::Rgb> kColourPixels = {{"blue", {0, 0, 255}},    {"brown", {139, 69, 19}},
                                                          {"green", {0, 255, 0}},   {"red", {255, 0, 0}},
                                                          {"yellow", {255, 255, 0}}};
+const char* const kGroundName = "Landscape_Plane_Landscape";
 const char* const kLevelPath = "/Quillmoor/Models/Level/Free Cartoon Land 2.obj";
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(Seconds(seconds)); }
@@ -79,6 +82,7 @@ class Player {
     const auto gameStart = Clock::now();
     sleepFor(2.0);  // the sphere drops onto the ground and stops sliding
     settleEye(std::chrono::duration<float>(enterPressed_ - processStart_).count());
+    buildSkyline();
     playUntilDone(result);
     result.seconds = std::chrono::duration<double>(Clock::now() - gameStart).count();
     return finish(result);
@@ -206,23 +210,6 @@ class Player {
   }
 
   // ---- seeing ---------------------------------------------------------------------
-  // The points line, white, in the top-left corner; -1 when unreadable.
-  int readPoints(const Image& image) {
-    const int h = options_.height;
-    const int baseline = h - static_cast<int>(h * 0.95);
-    const std::string text = image.readText(0, baseline - 26, options_.width / 2, baseline + 8, {255, 255, 255}, 40);
-    std::smatch match;
-    static const std::regex pattern("Po[il1]nts[:;.]?\\s*([0-9OoSsIl]+)");
-    if (!std::regex_search(text, match, pattern)) return -1;
-    std::string digits = match[1];
-    for (char& c : digits) {
-      if (c == 'O' || c == 'o') c = '0';
-      if (c == 'S' || c == 's') c = '5';
-      if (c == 'I' || c == 'l') c = '1';
-    }
-    return std::stoi(digits);
-  }
-
   // Whether any pixel of a text line near `colour` came or went between two screens.
   static bool lineChanged(const Image& before, const Image& after, int x0, int y0, int x1, int y1,
                           Image::Rgb colour) {
@@ -259,15 +246,6 @@ class Player {
         count += 3;
       }
     return static_cast<double>(sum) / static_cast<double>(count);
-  }
-
-  int readPointsNow() {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      const int points = readPoints(capture());
-      if (points >= 0) return points;
-      pump(0.1);
-    }
-    return -1;
   }
 
   // The colour of the paint line (bottom left), drawn in the selected colour.
@@ -318,31 +296,37 @@ class Player {
   // lost without a trace but for the view, which then does not change: such a move
   // is made again, so that the player's idea of where it looks stays true.
   void turnBy(int dxPixels, int dyPixels) {
+    while (dxPixels != 0 || dyPixels != 0) {
+      const int stepX = std::clamp(dxPixels, -350, 350), stepY = std::clamp(dyPixels, -250, 250);
+      const bool visible = std::abs(stepX) + std::abs(stepY) >= 4;
+      for (int attempt = 0; attempt < 4; ++attempt) {
+        const Image before = visible ? capture() : Image();
+        nudge(stepX, stepY);
+        if (!visible || viewMoved(before)) break;
+        say("a turn was lost; turning again");
+      }
+      // The game turns left for a cursor left of the centre: yaw += speed * (cx - x).
+      yaw_ += kRadiansPerPixel * static_cast<float>(-stepX);
+      pitch_ = std::clamp(pitch_ + kRadiansPerPixel * static_cast<float>(-stepY), -kPitchLimit, kPitchLimit);
+      dxPixels -= stepX;
+      dyPixels -= stepY;
+    }
+  }
+
+  // One cursor move away from the centre, waited for until it has landed and the game
+  // has put the cursor back.
+  void nudge(int dx, int dy) {
     const int cx = options_.width / 2, cy = options_.height / 2;
     auto pointerAtCentre = [&] {
       int px = 0, py = 0;
       x_->pointer(window_, px, py);
       return px == cx && py == cy;
     };
-    while (dxPixels != 0 || dyPixels != 0) {
-      const int stepX = std::clamp(dxPixels, -350, 350), stepY = std::clamp(dyPixels, -250, 250);
-      const bool visible = std::abs(stepX) + std::abs(stepY) >= 4;
-      for (int attempt = 0; attempt < 4; ++attempt) {
-        const Image before = visible ? capture() : Image();
-        x_->pointAt(window_, cx + stepX, cy + stepY);
-        const auto landed = Clock::now() + std::chrono::milliseconds(300);
-        while (pointerAtCentre() && Clock::now() < landed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const auto taken = Clock::now() + std::chrono::seconds(5);
-        while (!pointerAtCentre() && Clock::now() < taken) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (!visible || viewMoved(before)) break;
-        say("a turn was lost; turning again");
-      }
-      // The game turns left for a cursor left of the centre: yaw += speed * (cx - x).
-      yaw_ += kRadiansPerPixel * static_cast<float>(-stepX);
-      pitch_ = std::clamp(pitch_ + kRadiansPerPixel * static_cast<float>(-stepY), -1.553343f, 1.553343f);
-      dxPixels -= stepX;
-      dyPixels -= stepY;
-    }
+    x_->pointAt(window_, cx + dx, cy + dy);
+    const auto landed = Clock::now() + std::chrono::milliseconds(300);
+    while (pointerAtCentre() && Clock::now() < landed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto taken = Clock::now() + std::chrono::seconds(5);
+    while (!pointerAtCentre() && Clock::now() < taken) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 
   // Waits for the view to change from `before`: a turn shows in the frame after the one
@@ -389,6 +373,90 @@ class Player {
     return say("the game took no shot");
   }
 
+  // ---- finding its bearings again ------------------------------------------------
+  // The player's idea of where it looks can go wrong unseen (a turn taken twice, a
+  // shove from a ball). Its pitch comes back by looking down as far as the game lets
+  // it; its yaw by matching the skyline, the hills, trees and roofs against the black
+  // night sky, with the skyline that the level shows from the eye. The far hills
+  // barely move when the eye does, so a few units of drift do not spoil the match.
+
+  // Elevation of the skyline from the eye for each whole degree of yaw.
+  void buildSkyline() {
+    skyline_.assign(360, 0.0f);
+    auto blocked = [this](float yaw, float elevation) {
+      const glm::vec3 d(std::cos(elevation) * std::sin(yaw), std::sin(elevation), std::cos(elevation) * std::cos(yaw));
+      return level_.castRay(eye_, d, 1000.0f).object >= 0;
+    };
+    for (int degree = 0; degree < 360; ++degree) {
+      const float yaw = glm::radians(static_cast<float>(degree));
+      float low = 0.7f;
+      while (low > -0.3f && !blocked(yaw, low)) low -= 0.05f;
+      float high = low + 0.05f;
+      for (int halving = 0; halving < 8; ++halving) {
+        const float middle = 0.5f * (low + high);
+        (blocked(yaw, middle) ? low : high) = middle;
+      }
+      skyline_[degree] = low;
+    }
+  }
+
+  float skylineAt(float yaw) const {
+    float degrees = glm::degrees(yaw);
+    degrees -= 360.0f * std::floor(degrees / 360.0f);
+    const int i = static_cast<int>(degrees) % 360;
+    const float f = degrees - std::floor(degrees);
+    return skyline_[i] * (1.0f - f) + skyline_[(i + 1) % 360] * f;
+  }
+
+  void findBearings() {
+    // Pitch: all the way down (the game stops it at the limit), then up to level. The
+    // moves are not checked on the screen: looking down at the grass, a turn changes
+    // too little of it to tell.
+    for (int push = 0; push < 3; ++push) nudge(0, 250);
+    const int toLevel = static_cast<int>(std::lround(kPitchLimit / kRadiansPerPixel));
+    nudge(0, -250);
+    nudge(0, 250 - toLevel);
+    pitch_ = -kPitchLimit + kRadiansPerPixel * static_cast<float>(toLevel);
+    pump(3 * frame());
+    const Image image = capture();
+
+    // The skyline seen: in every eighth column, the first pixel below the overlay's
+    // top line that is not sky, as yaw and elevation from the believed view.
+    const float tanHalfHeight = std::tan(0.5f * kVerticalFieldOfView);
+    const float aspect = static_cast<float>(options_.width) / static_cast<float>(options_.height);
+    const glm::vec3 forward(std::cos(pitch_) * std::sin(yaw_), std::sin(pitch_), std::cos(pitch_) * std::cos(yaw_));
+    const glm::vec3 right(std::sin(yaw_ - 1.57f), 0.0f, std::cos(yaw_ - 1.57f));
+    const glm::vec3 up = glm::cross(right, forward);
+    std::vector<std::pair<float, float>> seen;  // (yaw, elevation)
+    for (int x = 4; x < options_.width; x += 8) {
+      int y = 45;
+      while (y < options_.height && image.countNear(x, y, x + 1, y + 1, {0, 0, 0}, 10) > 0) ++y;
+      if (y >= options_.height * 3 / 4) continue;  // sky to the bottom: nothing to match
+      const float u = (2.0f * (x + 0.5f) / options_.width - 1.0f) * tanHalfHeight * aspect;
+      const float v = (1.0f - 2.0f * (y + 0.5f) / options_.height) * tanHalfHeight;
+      const glm::vec3 d = glm::normalize(forward + u * right + v * up);
+      seen.emplace_back(std::atan2(d.x, d.z), std::asin(d.y));
+    }
+    if (seen.size() < 20) {
+      say("no skyline to find its bearings by");
+      return;
+    }
+    float bestShift = 0.0f, bestError = 1e9f;
+    for (float shift = -0.6f; shift <= 0.6f; shift += 0.002f) {
+      float error = 0.0f;
+      for (const auto& [yaw, elevation] : seen) error += std::min(0.05f, std::abs(elevation - skylineAt(yaw + shift)));
+      if (error < bestError) {
+        bestError = error;
+        bestShift = shift;
+      }
+    }
+    yaw_ += bestShift;
+    char line[96];
+    std::snprintf(line, sizeof line, "found its bearings by the skyline: the view was %.1f degrees off",
+                  glm::degrees(bestShift));
+    say(line);
+  }
+
   // ---- planning ---------------------------------------------------------------------
   // Where the eye rests: the sphere's centre above the landscape, slid from the start
   // towards the eye's place before the game by the first frame's pull. `firstFrame` is
@@ -416,16 +484,26 @@ class Player {
       const glm::vec3 toward = centre - eye_;
       const float distance = glm::length(toward);
       if (distance < kNearest || distance > kReach || toward.y / distance < kSteepestDown) continue;
+      // Visible: the first thing the line of sight meets is this very triangle, not
+      // another object nor the front of this one.
       const RayHit hit = level_.castRay(eye_, toward / distance, distance + 0.5f);
-      if (hit.object == index) visible.push_back(centre);
+      if (hit.object == index && hit.distance > distance - 0.05f) visible.push_back(centre);
     }
     if (visible.empty()) return false;
     glm::vec3 mean(0.0f);
     for (const glm::vec3& p : visible) mean += p;
     mean /= static_cast<float>(visible.size());
-    point = *std::min_element(visible.begin(), visible.end(), [&mean](const glm::vec3& a, const glm::vec3& b) {
-      return glm::length(a - mean) < glm::length(b - mean);
-    });
+    // Aim where the line of sight through the middle of the visible part meets the
+    // object; if it meets something else first, at the visible triangle nearest to it.
+    const glm::vec3 towardMean = glm::normalize(mean - eye_);
+    const RayHit middle = level_.castRay(eye_, towardMean, glm::length(mean - eye_) + 10.0f);
+    if (middle.object == index) {
+      point = eye_ + towardMean * middle.distance;
+    } else {
+      point = *std::min_element(visible.begin(), visible.end(), [&mean](const glm::vec3& a, const glm::vec3& b) {
+        return glm::length(a - mean) < glm::length(b - mean);
+      });
+    }
     // Extents across the line of sight: sideways in the ground plane, and up.
     const glm::vec3 sight = glm::normalize(glm::vec3(point.x - eye_.x, 0.0f, point.z - eye_.z));
     const glm::vec3 side(-sight.z, 0.0f, sight.x);
@@ -455,7 +533,10 @@ class Player {
       const LevelObject& object = level_.objects[i];
       glm::vec3 point;
       float width = 0.0f;
-      if (painted_[i] || object.points == 0 || !aimPoint(object, point, width)) continue;
+      // The ground is left alone: painted, it would lie behind the paint line in the
+      // line's own colours and hide which colour is selected.
+      if (painted_[i] || object.points == 0 || object.name == kGroundName || !aimPoint(object, point, width))
+        continue;
       const float angle = width / glm::length(point - eye_);
       const float likelihood = std::clamp(angle / kSureAngle, 0.2f, 1.0f);
       plans.push_back({i, point, object.points * likelihood});
@@ -473,43 +554,35 @@ class Player {
   }
 
   // One attempt at a target: select its paint, aim (shots fall a little on the way),
-  // fire, and read the points. Returns the points gained.
-  int shootAt(const LevelObject& object, const glm::vec3& point, int pointsBefore, Result& result) {
+  // fire, and watch the points line. Returns whether the line changed: the target
+  // took the paint. (Reading the number would cost a second of text recognition per
+  // hit and can mistake one digit for another; the game itself tells the win.)
+  bool shootAt(const LevelObject& object, const glm::vec3& point, Result& result) {
     const std::string colour = paintFor(object);
-    if (colour.empty() || !select(colour)) return 0;
+    if (colour.empty() || !select(colour)) return false;
     const float distance = glm::length(point - eye_);
     const float flight = distance / kShotSpeed;
     float yaw = 0.0f, pitch = 0.0f;
     anglesTowards(eye_, point + glm::vec3(0.0f, 0.5f * kGravity * flight * flight, 0.0f), yaw, pitch);
     lookAt(yaw, pitch);
     const Image before = capture();
-    if (!fire(colour)) return 0;
+    if (!fire(colour)) return false;
     ++result.shots;
     paint_[colour] -= 1;
     pump(flight + 3 * frame() + 0.1);
-    // The shot that reaches the points ends the game at once.
     bool won = false;
-    if (resultShown(won) && won) return object.points;
-    // Reading text is slow: only when the points line changed.
-    if (!pointsLineChanged(before, capture())) {
-      ++result.missed;
-      say("missed " + object.name + " at " + std::to_string(static_cast<int>(distance)) + " units");
-      return 0;
-    }
-    const int points = readPointsNow();
-    if (points > result.points) result.points = points;
-    const int gained = points >= 0 && pointsBefore >= 0 ? points - pointsBefore : 0;
-    if (gained <= 0) ++result.missed;
-    return std::max(0, gained);
+    if ((resultShown(won) && won) || pointsLineChanged(before, capture())) return true;
+    ++result.missed;
+    say("missed " + object.name + " at " + std::to_string(static_cast<int>(distance)) + " units");
+    return false;
   }
 
+  // Rounds over the targets not painted yet, best first, until the result screen
+  // shows or every target has been missed too often; then waits for the result.
   void playUntilDone(Result& result) {
-    int points = std::max(0, readPointsNow());
     bool won = false;
-    // Rounds over the targets not painted yet, best first, until the points are in or
-    // every target has been missed too often.
     bool shotThisRound = true;
-    while (shotThisRound && game_->running() && points < kPointsToWin) {
+    while (shotThisRound && game_->running()) {
       shotThisRound = false;
       for (const Plan& plan : planTargets()) {
         if (resultShown(won)) {
@@ -519,21 +592,20 @@ class Player {
         if (misses_[plan.index] >= kMissesPerTarget) continue;
         shotThisRound = true;
         const LevelObject& object = level_.objects[plan.index];
-        const int gained = shootAt(object, plan.point, points, result);
-        if (gained > 0) {
-          points += gained;
-          result.points = std::max(result.points, points);
-          // A shot that took fewer points than the target's struck something in front.
-          if (gained >= object.points) painted_[plan.index] = true;
-          say("painted " + object.name + ", points " + std::to_string(points));
+        if (shootAt(object, plan.point, result)) {
+          painted_[plan.index] = true;
+          result.points += object.points;
+          missesInARow_ = 0;
+          say("painted " + object.name + ", points " + std::to_string(result.points));
         } else {
           ++misses_[plan.index];
+          if (++missesInARow_ >= kMissesBeforeRebearing) {
+            findBearings();
+            missesInARow_ = 0;
+          }
         }
-        if (points >= kPointsToWin) break;
       }
     }
-    // The result screen comes in the next pass once the points are in, or when the
-    // countdown runs out.
     for (int i = 0; i < 1300 && game_->running(); ++i) {
       if (resultShown(won)) {
         result.won = won;
@@ -562,6 +634,8 @@ class Player {
   std::map<std::string, int> paint_ = {{"blue", 50}, {"brown", 50}, {"green", 50}, {"red", 50}, {"yellow", 50}};
   std::map<int, bool> painted_;
   std::map<int, int> misses_;
+  int missesInARow_ = 0;
+  std::vector<float> skyline_;  // elevation of the skyline by whole degree of yaw
 };
 
 }  // namespace

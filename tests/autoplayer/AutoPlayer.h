@@ -2,7 +2,7 @@
 // An automated player: plays the real game in a real window through the X server's
 // test extension (xdotool) only, reading nothing but the game's console lines and
 // screenshots of its window. It aims from the level's OBJ file and the player's known
-// start, checks every shot by reading the points line, and re-aims when a shot misses.
+// start, checks every shot on the points line, and shoots again when a shot misses.
 #include <string>
 
 namespace autoplayer {
@@ -21,9 +21,9 @@ struct Options {
 struct Result {
   int exitStatus = -1;  // the game's
   bool won = false;
-  int points = 0;       // last points read from the screen
+  int points = 0;       // the points of the targets seen to take their paint (its own count)
   int shots = 0;
-  int missed = 0;       // shots that did not raise the points
+  int missed = 0;       // shots that left the points line as it was
   double seconds = 0;   // from Enter to the result screen
 };
 

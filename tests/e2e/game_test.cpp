@@ -264,8 +264,15 @@ TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStarts
   const int shots = shootGreenAt(kGroundBeforeBushDx, kGroundBeforeBushDy, scored);
   ASSERT_GT(shots, 0) << "three shots scored nothing";
   EXPECT_EQ(pointsText(scored), "Points: 150");
+  // The paint line is read against the night sky: the ground behind it is painted
+  // now, in the line's own colour.
+  x->pointAt(window, kWidth / 2, kHeight / 2 - 280);
+  const Image sky = waitForScreen(
+      [](const Image& image) { return image.countNear(0, kHeight - 60, 250, kHeight, {0, 0, 0}, 8) > 10000; },
+      Seconds(5));
+  ASSERT_GT(sky.width, 0) << "no sky behind the paint line";
   const std::string paintLeft = "green: " + std::to_string(50 - shots);
-  EXPECT_EQ(paintText(scored, {0, 255, 0}), paintLeft);
+  EXPECT_EQ(paintText(sky, {0, 255, 0}), paintLeft);
 
   // The countdown runs out: the lost screen.
   const Image lost = waitForScreen(

@@ -23,7 +23,7 @@ TEST(PlayCommandTest, WithoutADisplayTheAutomatedPlayerWinsAndNamesItsScreenshot
   EXPECT_GE(play.waitForLineStartingWith("No display found", Seconds(0)), 0) << play.transcript();
   EXPECT_GE(play.waitForLineStartingWith("[autoplayer] the result screen reads \"Congratulations", Seconds(0)), 0)
       << play.transcript();
-  EXPECT_GE(play.waitForLineStartingWith("[autoplayer] won with ", Seconds(0)), 0) << play.transcript();
+  EXPECT_GE(play.waitForLineStartingWith("[autoplayer] won in ", Seconds(0)), 0) << play.transcript();
 
   const std::string named = "Screenshots of the title, the game and the result: ";
   const int line = play.waitForLineStartingWith(named, Seconds(0));
@@ -31,7 +31,8 @@ TEST(PlayCommandTest, WithoutADisplayTheAutomatedPlayerWinsAndNamesItsScreenshot
   const std::filesystem::path folder = play.lines()[line].substr(named.size());
   for (const char* file : {"title.png", "game-000.png", "result.png"})
     EXPECT_TRUE(std::filesystem::exists(folder / file)) << folder / file;
-  std::filesystem::remove_all(folder);
+  // Kept when the game was lost: they show what went wrong.
+  if (!HasFailure()) std::filesystem::remove_all(folder);
 }
 
 }  // namespace
