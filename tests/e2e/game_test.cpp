@@ -32,10 +32,11 @@ TEST_F(GameTest, StartsTitledAndListsEveryLevelMeshOnePerLine) {
   ASSERT_NE(launch(), 0u);
   const std::multiset<std::string> expected = levelObjectNames();
   ASSERT_FALSE(expected.empty());
-  game->pump(Seconds(1));
-  // The mesh names follow the "not enough parameters" line, before any other output.
+  // The mesh names follow the "not enough parameters" line, before any other output;
+  // the title is set before the level is read, so the names may still be coming.
+  ASSERT_GE(game->waitForLine([](const std::string&) { return true; }, Seconds(60), expected.size()), 0)
+      << game->transcript();
   const auto& lines = game->lines();
-  ASSERT_GT(lines.size(), expected.size());
   const std::multiset<std::string> printed(lines.begin() + 1, lines.begin() + 1 + expected.size());
   EXPECT_EQ(printed, expected);
   x->requestClose(window);
