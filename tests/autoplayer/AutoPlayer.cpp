@@ -27,10 +27,10 @@ using Clock = std::chrono::steady_clock;
 // What the player knows of the game's rules, as a player reads them in the README.
 constexpr float kRadiansPerPixel = 0.005f;      // mouse look
 constexpr float kStartYaw = 2.9670596f;         // 170 degrees, looking mostly along -z
-constexpr float kMaxPitch = 1.5f;
-constexpr float kPitchLimit = 1.553343f;         // the game stops the view at 89 degrees
+constexpr float kMaxPitch = 1.5f;               // the steepest it aims, up or down
+constexpr float kPitchLimit = 1.553343f;        // the game stops the view at 89 degrees
 constexpr float kVerticalFieldOfView = 1.1344640f;  // 65 degrees
-constexpr int kMissesBeforeRebearing = 3;         // misses in a row that make it doubt its bearings
+constexpr int kMissesBeforeRebearing = 3;       // misses in a row that make it doubt its bearings
 const glm::vec3 kStart{-134.0f, 4.0f, -45.0f};  // the player sphere's start
 constexpr float kPlayerRadius = 2.0f;           // the eye is the sphere's centre
 constexpr float kShotSpeed = 100.0f;            // units per second along the view
@@ -46,7 +46,6 @@ constexpr int kMissesPerTarget = 3;             // then the target is left alone
 // it rests. Measured: about 0.255 / t of the way, t in seconds.
 constexpr float kFirstFramePull = 0.255f;
 const glm::vec3 kEyeBeforeFirstGame{0.0f, 4.0f, 0.0f};
-const char* const kColourOrder[] = {"blue", "brown", "green", "red", "yellow"};  // the wheel's order
 const std::map<std::string, Image::Rgb> kColourPixels = {{"blue", {0, 0, 255}},    {"brown", {139, 69, 19}},
                                                          {"green", {0, 255, 0}},   {"red", {255, 0, 0}},
                                                          {"yellow", {255, 255, 0}}};
