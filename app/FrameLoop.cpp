@@ -34,10 +34,13 @@ std::string frameTimeLine(double frameTime) {
   return line.str();
 }
 
-void advanceTiming(LoopState& state, double now, int culledCount) {
+void advanceTiming(LoopState& state, Screen screen, double now, int culledCount) {
+  const double previousReading = state.frameTime;
   state.frameTime = static_cast<float>(now);
-  state.secondTimer = static_cast<float>(state.secondTimer + state.frameTime);
-  if (state.secondTimer >= 1.0f && !state.titleScreen) {
+  const bool resultScreen = screen == Screen::Won || screen == Screen::Lost;
+  const double elapsed = resultScreen ? state.frameTime - previousReading : state.frameTime;
+  state.secondTimer = static_cast<float>(state.secondTimer + elapsed);
+  if (state.secondTimer >= 1.0f && screen != Screen::Title) {
     if (renderSettings.frameTimeEnabled) std::cout << frameTimeLine(state.frameTime) << std::endl;
     if (renderSettings.cullingEnabled)
       std::cout << "Number of Culled Objects: " << culledCount << std::endl;
@@ -51,10 +54,10 @@ void runFrameLoop(Game& game) {
     glViewport(0, 0, windowSize.windowWidth, windowSize.windowHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glfwPollEvents();
-    runScreen(game);
+    const Screen screen = runScreen(game);
     glfwSwapBuffers(game.window);
     stopOnGlError();
-    advanceTiming(game.loop, glfwGetTime(), game.renderer.culledCount);
+    advanceTiming(game.loop, screen, glfwGetTime(), game.renderer.culledCount);
   }
 }
 

@@ -61,6 +61,13 @@ void resetLevel(scene::Model& level) {
   level.points = 0;
 }
 
+// Sticky keys keep a press until the key is next asked about; asking about every key
+// once drops the presses latched on the screen that is being left. Keys held down stay
+// held. Mouse buttons are not sticky.
+void forgetLatchedKeys(GLFWwindow* window) {
+  for (int key = GLFW_KEY_SPACE; key <= GLFW_KEY_LAST; ++key) glfwGetKey(window, key);
+}
+
 void runResult(Game& game, bool won) {
   draw(*game.scene.overlay, resultTexts(won, windowSize.windowWidth, windowSize.windowHeight));
   if (isHeld(game.window, GLFW_KEY_ENTER)) {
@@ -136,8 +143,14 @@ void drawCountdownLine(Scene& scene, int countdown) {
   draw(*scene.overlay, countdownLine(countdown, windowSize.windowWidth, windowSize.windowHeight));
 }
 
-void runScreen(Game& game) {
-  switch (chooseScreen(game.loop, game.scene.level->points)) {
+Screen runScreen(Game& game) {
+  const Screen screen = chooseScreen(game.loop, game.scene.level->points);
+  if (screen != game.loop.lastScreen) {
+    forgetLatchedKeys(game.window);
+    if (screen == Screen::Game) game.input.fireArmed = false;
+    game.loop.lastScreen = screen;
+  }
+  switch (screen) {
     case Screen::Title:
       runTitle(game);
       break;
@@ -151,6 +164,7 @@ void runScreen(Game& game) {
       runResult(game, false);
       break;
   }
+  return screen;
 }
 
 }  // namespace vorn

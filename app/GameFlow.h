@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FrameLoop.h"
 #include "physics/PlayerState.h"
 
 struct GLFWwindow;
@@ -10,10 +11,7 @@ struct GLFWwindow;
 namespace vorn {
 
 struct Game;
-struct LoopState;
 struct Scene;
-
-enum class Screen { Title, Game, Won, Lost };
 
 // The screen of a pass: the title while titleScreen; else won when the level's points
 // reach the target (tested first, so points reached in the last second still win);
@@ -40,8 +38,11 @@ OverlayText paintLine(const ColourEntry& colour, int width);
 OverlayText pointsLine(int points, int width, int height);
 OverlayText countdownLine(int countdown, int width, int height);
 
-// Runs the screen of one frame-loop pass (title, game frame, won or lost).
-void runScreen(Game& game);
+// Runs the screen of one frame-loop pass (title, game frame, won or lost) and returns it.
+// A pass that runs another screen than the pass before first forgets every key press
+// that sticky keys still hold from the earlier screen, and a game's first frame needs the
+// fire button seen released: input given on one screen never acts on the next.
+Screen runScreen(Game& game);
 
 // The paint and points lines, drawn at the end of the lit pass.
 void drawPaintAndPointsLines(Scene& scene);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/FrameLoop.h"
@@ -31,27 +32,57 @@ TEST(LoopTiming, TicksTheCountdownOncePerAccumulatedSecondOutsideTheTitle) {
   state.titleScreen = false;
   state.countdown = 200;
   CoutCapture capture;
-  for (int frame = 0; frame < 9; ++frame) vorn::advanceTiming(state, 0.25, 7);
+  for (int frame = 0; frame < 9; ++frame) vorn::advanceTiming(state, vorn::Screen::Game, 0.25, 7);
   // 0.25 s frames: ticks after frames 4 and 8.
   EXPECT_EQ(state.countdown, 198);
   EXPECT_FLOAT_EQ(state.secondTimer, 0.25f);
   EXPECT_EQ(capture.text(), "Number of Culled Objects: 7\nNumber of Culled Objects: 7\n");
 }
 
-TEST(LoopTiming, TitleScreenAccumulatesWithoutTicking) {
+TEST(LoopTiming, TitleScreenAccumulatesWithoutTickingThenTheFirstGameFrameTicks) {
   vorn::renderSettings = {};
   vorn::LoopState state;
   CoutCapture capture;
-  vorn::advanceTiming(state, 3.0, 0);
-  vorn::advanceTiming(state, 5.0, 0);
+  vorn::advanceTiming(state, vorn::Screen::Title, 3.0, 0);
+  vorn::advanceTiming(state, vorn::Screen::Title, 5.0, 0);
   EXPECT_EQ(state.countdown, 0);
   EXPECT_FLOAT_EQ(state.secondTimer, 8.0f);
-  EXPECT_EQ(capture.text(), "");
-  // The first game frame then ticks at once with the time carried over.
+  // The title pass that takes Enter starts the game but does not tick: the first game
+  // frame must still show the full countdown.
   state.titleScreen = false;
   state.countdown = 200;
-  vorn::advanceTiming(state, 0.01, 0);
+  vorn::advanceTiming(state, vorn::Screen::Title, 16.0, 0);
+  EXPECT_EQ(state.countdown, 200);
+  EXPECT_EQ(capture.text(), "");
+  // The first game frame then ticks at its end with the time carried over.
+  vorn::advanceTiming(state, vorn::Screen::Game, 0.01, 4);
   EXPECT_EQ(state.countdown, 199);
+  EXPECT_EQ(capture.text(), "Number of Culled Objects: 4\n");
+}
+
+TEST(LoopTiming, ResultScreensTickOncePerSecondOfRealTime) {
+  // The timer is not reset on a result screen: it reads the time since the last game
+  // frame, which must not be added again in every pass.
+  vorn::renderSettings = {};
+  vorn::renderSettings.frameTimeEnabled = true;
+  vorn::LoopState state;
+  state.titleScreen = false;
+  state.countdown = 0;
+  CoutCapture capture;
+  vorn::advanceTiming(state, vorn::Screen::Game, 0.5, 2);
+  int ticks = 0;
+  for (int pass = 1; pass <= 3000; ++pass) {  // 3 s of 1 ms passes
+    const int before = state.countdown;
+    vorn::advanceTiming(state, vorn::Screen::Lost, 0.5 + pass * 0.001, 2);
+    ticks += before - state.countdown;
+  }
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(state.countdown, -3);
+  // One frame-time and one culled-count line per tick.
+  const std::string text = capture.text();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6) << text;
+  EXPECT_EQ(text.rfind("frametime:", 0), 0u) << text;
+  vorn::renderSettings = {};
 }
 
 TEST(LoopTiming, ReportLinesFollowTheSettings) {
@@ -61,7 +92,7 @@ TEST(LoopTiming, ReportLinesFollowTheSettings) {
   vorn::renderSettings.frameTimeEnabled = true;
   vorn::renderSettings.cullingEnabled = false;
   CoutCapture capture;
-  vorn::advanceTiming(state, 1.0, 3);
+  vorn::advanceTiming(state, vorn::Screen::Game, 1.0, 3);
   EXPECT_EQ(capture.text(), "frametime:1000ms ~   =1fps -83.3333\n");
   vorn::renderSettings = {};
 }
