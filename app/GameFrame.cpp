@@ -44,9 +44,18 @@ void moveOrCollectPickup(Scene& scene) {
     scene.pickupActive = scene.physics->moveObjects(glm::value_ptr(scene.bigCube->modelMatrix), *scene.playerState);
 }
 
-void readWindowSize(GLFWwindow* window) {
-  glfwGetFramebufferSize(window, &windowSize.windowWidth, &windowSize.windowHeight);
+// Reads the drawing area's size. When it changed, the overlay's pixel mapping follows it
+// and the cursor goes to the new centre: the next mouse look measures the cursor against
+// that centre, so a resize alone does not turn the view.
+void followWindowSize(Game& game) {
+  const WindowSize previous = windowSize;
+  glfwGetFramebufferSize(game.window, &windowSize.windowWidth, &windowSize.windowHeight);
   if (windowSize.windowHeight == 0) windowSize.windowHeight = 1;
+  if (windowSize.windowWidth == previous.windowWidth && windowSize.windowHeight == previous.windowHeight) return;
+  const float width = static_cast<float>(windowSize.windowWidth);
+  const float height = static_cast<float>(windowSize.windowHeight);
+  game.scene.overlay->setDrawingAreaSize(width, height);
+  glfwSetCursorPos(game.window, width * 0.5f, height * 0.5f);
 }
 
 // Projection, view and frustum planes used by the next frame's draws.
@@ -78,7 +87,7 @@ void runGameFrame(Game& game) {
   movePlayer(scene, frameTime);
   glUniform3fv(game.renderer.viewPos, 1, glm::value_ptr(scene.camera->getPosition()));
   moveOrCollectPickup(scene);
-  readWindowSize(game.window);
+  followWindowSize(game);
   prepareNextFrameMatrices(game);
 }
 

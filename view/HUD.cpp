@@ -42,6 +42,16 @@ GLuint uploadGlyphBitmap(const FT_Bitmap& bitmap) {
   return texture;
 }
 
+// A damaged font can open and render every glyph without an error while its outlines
+// are gone: then no printable character has any pixels.
+bool anyVisibleGlyphHasInk(const std::map<char, Glyph>& glyphs) {
+  for (char code = '!'; code <= '~'; ++code) {
+    const auto glyph = glyphs.find(code);
+    if (glyph != glyphs.end() && glyph->second.size.x > 0 && glyph->second.size.y > 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 HUD::HUD(float width, float height) {
@@ -49,13 +59,20 @@ HUD::HUD(float width, float height) {
   shader = std::make_unique<Shader>(kVertexShaderPath, kFragmentShaderPath);
   shader->link();
   textColourLocation = glGetUniformLocation(shader->program, "text_colour");
-
-  const glm::mat4 projection = overlayProjection(width, height);
   glUseProgram(shader->program);
-  glUniformMatrix4fv(glGetUniformLocation(shader->program, "projection"), 1, GL_FALSE, glm::value_ptr(projection));
+  setDrawingAreaSize(width, height);
 
   loadGlyphs();
   createQuadBuffer();
+}
+
+void HUD::setDrawingAreaSize(float width, float height) {
+  GLint previousProgram = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
+  glUseProgram(shader->program);
+  glUniformMatrix4fv(glGetUniformLocation(shader->program, "projection"), 1, GL_FALSE,
+                     glm::value_ptr(overlayProjection(width, height)));
+  glUseProgram(static_cast<GLuint>(previousProgram));
 }
 
 void HUD::loadGlyphs() {
@@ -90,6 +107,8 @@ void HUD::loadGlyphs() {
   glBindTexture(GL_TEXTURE_2D, 0);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
+  if (!anyVisibleGlyphHasInk(glyphs))
+    std::cout << "ERROR::FREETYPE: the font's letters came out blank: texts will not show" << std::endl;
 }
 
 void HUD::createQuadBuffer() {

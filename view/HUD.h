@@ -15,8 +15,8 @@ namespace vorn {
 // the overlay font at 48 pixels into one GL_RED texture per character; renderText then
 // draws one textured quad per character through a single 96-byte dynamic buffer.
 //
-// Positions are window pixels, origin bottom-left, y up, y on the baseline. The pixel
-// mapping is fixed by the size given at construction and never follows a resize.
+// Positions are window pixels, origin bottom-left, y up, y on the baseline, for the
+// drawing-area size given at construction or by the latest setDrawingAreaSize.
 // Blending and the depth test are the caller's: the overlay switches neither.
 // Font problems are reported on standard output and leave an empty table, which draws
 // nothing. The constructor leaves GL_UNPACK_ALIGNMENT at 1 for the rest of the program.
@@ -34,6 +34,10 @@ class HUD {
   // glyph metrics, `colour` is RGB in 0..1. A character without a glyph (codes above 127
   // among them) gets an all-zero entry in the table and draws nothing.
   virtual void renderText(std::string text, int x, int y, float scale, glm::vec3 colour);
+
+  // Maps pixels of a drawing area of width x height to the window, so that texts keep
+  // their places and size after a resize. Leaves the current program as it found it.
+  void setDrawingAreaSize(float width, float height);
 
   GLuint vertexBuffer = 0;
   GLint textColourLocation = -1;

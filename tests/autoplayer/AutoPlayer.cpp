@@ -158,10 +158,9 @@ class Player {
   Result& finish(Result& result) {
     if (game_ && game_->running()) {
       x_->pointAt(window_, options_.width / 2, options_.height / 2);
-      x_->holdKey("Escape", Seconds(0.5));
-      for (int i = 0; i < 100 && game_->running(); ++i) pump(0.1);
-    }
-    if (game_) {
+      result.exitStatus = x_->holdKeyUntilExit("Escape", *game_, Seconds(30));
+      pump();
+    } else if (game_) {
       result.exitStatus = game_->waitForExit(Seconds(30));
       pump();
     }

@@ -137,6 +137,75 @@ TEST_F(GameTest, FunctionKeysSwitchAndConfirmThenEscapeEnds) {
   EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
 }
 
+TEST_F(GameTest, KeysPressedOnTheTitleDoNotActInTheGame) {
+  ASSERT_NE(launch(), 0u);
+  const Image title = waitForScreen(
+      [](const Image& image) { return image.countNear(160, 250, 205, 302, {255, 255, 0}, 40) > 30; }, Seconds(30));
+  ASSERT_GT(title.width, 0) << "no title letters";
+  // Escape and a function key on the title: the title ignores both, and the game that
+  // follows must not act on them either.
+  x->pointAt(window, kWidth / 2, kHeight / 2);
+  x->holdKey("Escape", Seconds(0.4));
+  x->keyTap("F3");
+  ASSERT_TRUE(waitForPressEnter());
+  const int started = enterGame();
+  ASSERT_GE(started, 0);
+  // A second of play: the next culled-count line.
+  ASSERT_GE(game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(30), started + 1), 0)
+      << game->transcript();
+  EXPECT_TRUE(game->running());
+  for (const std::string& line : game->lines()) {
+    EXPECT_NE(line, "exiting...");
+    EXPECT_NE(line, "Wireframe enabled!");
+  }
+  // Escape pressed in the game still ends it at once.
+  x->keyTap("Escape");
+  EXPECT_GE(game->waitForExactLine("exiting...", Seconds(10)), 0);
+  EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
+}
+
+// Share of the view that is night sky (near black), overlay rows left out.
+double skyShare(const Image& image) {
+  const int top = image.height / 10, bottom = image.height - image.height / 10;
+  const int sky = image.countNear(0, top, image.width, bottom, {0, 0, 0}, 6);
+  return static_cast<double>(sky) / (static_cast<double>(image.width) * (bottom - top));
+}
+
+TEST_F(GameTest, AfterAResizeTheOverlayKeepsItsPlaceAndTheViewDoesNotTurn) {
+  launchIntoGame();
+  // White letters of the points line, whose baseline is at 95 % of the height.
+  auto pointsLineShows = [](const Image& image) {
+    const int baselineFromTop = image.height - static_cast<int>(image.height * 0.95);
+    const int letterHeight = std::max(4, static_cast<int>(image.width * 0.0006 * 34));
+    return image.countNear(0, baselineFromTop - letterHeight, image.width / 6, baselineFromTop + 2,
+                           {255, 255, 255}, 150) > 8;
+  };
+  const size_t settled = game->lines().size();
+  ASSERT_GE(game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(30), settled), 0);
+  const Image before = waitForScreen(pointsLineShows, Seconds(10));
+  ASSERT_GT(before.width, 0) << "no points line before the resize";
+  const double skyBefore = skyShare(before);
+
+  const std::string id = std::to_string(window);
+  for (const auto& [width, height] : {std::pair{1000, 700}, std::pair{300, 200}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    x->xdotool("windowsize " + id + " " + std::to_string(width) + " " + std::to_string(height));
+    const Image resized = waitForScreen(
+        [&](const Image& image) { return image.width == width && image.height == height && pointsLineShows(image); },
+        Seconds(20));
+    ASSERT_GT(resized.width, 0) << "the points line is not at the top left of the new size";
+    // Frames after the resize have turned the camera, if anything does.
+    const size_t from = game->lines().size();
+    ASSERT_GE(game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(30), from), 0);
+    const Image later = screenshot();
+    saveScreenshot(later, "resized-" + std::to_string(width));
+    EXPECT_TRUE(pointsLineShows(later));
+    EXPECT_NEAR(skyShare(later), skyBefore, 0.1) << "the view turned";
+  }
+  x->keyTap("Escape");
+  EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
+}
+
 TEST_F(GameTest, WalkingForwardChangesTheViewAndKeepsThePlayerOnTheLevel) {
   launchIntoGame();
   sleepFor(2.0);  // let the player body settle on the ground
@@ -274,6 +343,8 @@ TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStarts
   ASSERT_GT(sky.width, 0) << "no sky behind the paint line";
   const std::string paintLeft = "green: " + std::to_string(50 - shots);
   EXPECT_EQ(paintText(sky, {0, 255, 0}), paintLeft);
+  x->keyTap("F2");  // frame times on the console, to see how often the lost screen reports
+  ASSERT_GE(game->waitForExactLine("Frametime enabled!", Seconds(10)), 0);
 
   // The countdown runs out: the lost screen.
   const Image lost = waitForScreen(
@@ -283,6 +354,18 @@ TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStarts
   saveScreenshot(lost, "lost");
   EXPECT_EQ(lost.readText(70, 250, 700, 310, {255, 255, 0}, 40), "Oh no you have lost...");
 
+  // The lost screen reports once a second of real time: its frame time, the time since
+  // the last game frame, grows by about a second from one line to the next.
+  std::vector<double> reported;
+  for (size_t from = game->lines().size(); reported.size() < 3;) {
+    const int line = game->waitForLineStartingWith("frametime:", Seconds(10), from);
+    ASSERT_GE(line, 0) << "no frame-time line on the lost screen";
+    reported.push_back(std::stod(game->lines()[line].substr(std::string("frametime:").size())));
+    from = line + 1;
+  }
+  EXPECT_GT(reported[1] - reported[0], 900.0) << reported[0] << " then " << reported[1];
+  EXPECT_GT(reported[2] - reported[1], 900.0) << reported[1] << " then " << reported[2];
+
   // Enter on the result screen: the title again, then a new game from 0 points with
   // the paint left from the last one.
   x->holdKey("Return", Seconds(0.5));
@@ -290,7 +373,13 @@ TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStarts
       [](const Image& image) { return image.countNear(160, 250, 205, 302, {255, 255, 0}, 40) > 30; }, Seconds(30));
   ASSERT_GT(title.width, 0) << "Enter on the lost screen showed no title";
   ASSERT_TRUE(waitForPressEnter());
-  ASSERT_GE(enterGame(), 0);
+  // The fire button held down while the game starts fires nothing: a shot needs the
+  // button seen released in the game first.
+  x->pointAt(window, kWidth / 2, kHeight / 2);
+  x->xdotool("mousedown 1");
+  const int started = enterGame();
+  ASSERT_GE(started, 0);
+  ASSERT_GE(game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(30), started + 1), 0);
   Image last;
   const Image next = waitForScreen(
       [&last](const Image& image) {
@@ -302,10 +391,10 @@ TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStarts
   ASSERT_GT(next.width, 0) << "points line of the next game: " << pointsText(last);
   EXPECT_EQ(paintText(next, {0, 255, 0}), paintLeft);
   EXPECT_EQ(next.countNear(80, 250, 700, 302, {255, 255, 0}, 40), 0) << "the lost screen is still there";
+  x->xdotool("mouseup 1");
 
   // Escape ends the program.
-  x->holdKey("Escape", Seconds(0.5));
-  EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
+  EXPECT_EQ(x->holdKeyUntilExit("Escape", *game, Seconds(30)), 0);
 }
 
 }  // namespace

@@ -238,4 +238,11 @@ void XSession::holdKey(const std::string& key, Seconds duration) const {
   keyUp(key);
 }
 
+int XSession::holdKeyUntilExit(const std::string& key, GameProcess& game, Seconds timeout) const {
+  keyDown(key);
+  const int status = game.waitForExit(timeout);
+  keyUp(key);
+  return status;
+}
+
 }  // namespace tm_test

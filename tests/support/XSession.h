@@ -68,6 +68,11 @@ class XSession {
   void tapBetweenFrames(pid_t game, const std::string& keysym);
   // Holds a key across several frames, then lets it go.
   void holdKey(const std::string& key, Seconds duration) const;
+  // Holds a key until `game` has ended or `timeout` has passed, reading the game's
+  // output meanwhile (a game that cannot write its console lines stalls), then lets it
+  // go. Returns the game's exit status, or -1 on time-out. However busy the machine, the
+  // game sees the key held in some frame: the way to leave a result screen with Escape.
+  int holdKeyUntilExit(const std::string& key, GameProcess& game, Seconds timeout) const;
 
  private:
   std::string name_;
