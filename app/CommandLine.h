@@ -25,4 +25,11 @@ struct CommandLineResult {
 // read by formatted extraction, so "800px" reads as 800 and the rest is ignored.
 CommandLineResult readCommandLine(int argc, const char* const* argv);
 
+// Why the window system cannot make a window of the asked size, or an empty text when
+// it can. Width and height must be at least 1 (the window library aborts the process on
+// a negative size); a window that is not full screen must fit the screen, whose size in
+// pixels is given (0 when unknown: then only the X protocol's 16-bit limit applies, above
+// which sizes wrap around). Full screen picks the monitor's nearest mode itself.
+std::string windowSizeProblem(const LaunchOptions& options, int screenWidth, int screenHeight);
+
 }  // namespace vorn

@@ -1,5 +1,6 @@
 #include "app/Console.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -8,12 +9,21 @@
 
 namespace vorn {
 
-void consolePause(int inputFd) {
+namespace {
+
+// Waits for one byte. End of input or any error other than an interrupting signal ends
+// the wait: a closed or broken standard input must not keep the process spinning.
+void readOneByte(int inputFd) {
   char key = 0;
+  while (read(inputFd, &key, 1) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+void consolePause(int inputFd) {
   if (!isatty(inputFd)) {
-    // One byte or end of input; a read interrupted by a signal is retried.
-    while (read(inputFd, &key, 1) < 0) {
-    }
+    readOneByte(inputFd);
     return;
   }
   std::cout << "Press any key to continue . . ." << std::flush;
@@ -26,8 +36,7 @@ void consolePause(int inputFd) {
     raw.c_cc[VTIME] = 0;
     tcsetattr(inputFd, TCSANOW, &raw);
   }
-  while (read(inputFd, &key, 1) < 0) {
-  }
+  readOneByte(inputFd);
   if (haveSaved) tcsetattr(inputFd, TCSANOW, &saved);
   std::cout << std::endl;
 }

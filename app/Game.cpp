@@ -19,8 +19,31 @@ namespace {
   exitFatal();
 }
 
+// No window can be made: the window system is shut down before the report.
+[[noreturn]] void failWithoutWindow() {
+  glfwTerminate();
+  fail("No window ...");
+}
+
+// The size of the primary monitor's current mode, or 0 x 0 when there is none.
+void primaryScreenSize(int& width, int& height) {
+  width = height = 0;
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+  if (!mode) return;
+  width = mode->width;
+  height = mode->height;
+}
+
 GLFWwindow* openWindow(const LaunchOptions& options) {
   if (!glfwInit()) fail("GLFW failed :-(");
+  int screenWidth = 0, screenHeight = 0;
+  primaryScreenSize(screenWidth, screenHeight);
+  const std::string sizeProblem = windowSizeProblem(options, screenWidth, screenHeight);
+  if (!sizeProblem.empty()) {
+    std::cout << sizeProblem << std::endl;
+    failWithoutWindow();
+  }
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -31,10 +54,7 @@ GLFWwindow* openWindow(const LaunchOptions& options) {
   }
   GLFWwindow* window =
       glfwCreateWindow(windowSize.windowWidth, windowSize.windowHeight, "Hello, VORN!", monitor, nullptr);
-  if (!window) {
-    glfwTerminate();
-    fail("No window ...");
-  }
+  if (!window) failWithoutWindow();
   glfwMakeContextCurrent(window);
   glewExperimental = GL_TRUE;
   if (glewInit() != GLEW_OK) {

@@ -12,6 +12,8 @@ const std::string kNotEnough = "not enough parameters, it should be 3 integers";
 const std::string kFirst = "you failed with the first command line argmument, please try again";
 const std::string kSecond = "you failed with the second command line argmument, please try again";
 const std::string kThird = "you failed with the third command line argmument, please try again";
+const std::string kNoWindow = "No window ...";
+const std::string kAtLeastOne = " pixels cannot be made: width and height must be at least 1";
 
 struct CommandLineCase {
   std::vector<std::string> arguments;
@@ -64,7 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{{"1024", "768", "2"}, {kExecuting, kThird}, 1, 0, 0},
                       CommandLineCase{{"1024", "768", "1", "x"}, {kExecuting, kThird}, 1, 0, 0},
                       CommandLineCase{{"1024", "768", "0", "144"}, {kExecuting}, 0, 1024, 768},
-                      CommandLineCase{{"99999999999", "600"}, {kExecuting, kFirst}, 1, 0, 0}));
+                      CommandLineCase{{"99999999999", "600"}, {kExecuting, kFirst}, 1, 0, 0},
+                      // Sizes no window can have end like any window that cannot be made.
+                      CommandLineCase{{"-5", "600"}, {kExecuting, "A window of -5 x 600" + kAtLeastOne, kNoWindow}, 1, 0, 0},
+                      CommandLineCase{{"800", "-1"}, {kExecuting, "A window of 800 x -1" + kAtLeastOne, kNoWindow}, 1, 0, 0},
+                      CommandLineCase{{"0", "600"}, {kExecuting, "A window of 0 x 600" + kAtLeastOne, kNoWindow}, 1, 0, 0},
+                      CommandLineCase{{"100000", "100000"},
+                                      {kExecuting,
+                                       "A window of 100000 x 100000 pixels does not fit the screen of 1600 x 1200 pixels",
+                                       kNoWindow},
+                                      1, 0, 0}));
 
 TEST_F(StartupTest, WithoutADisplayGlfwFails) {
   tm_test::GameProcess::Options options;
@@ -72,6 +83,17 @@ TEST_F(StartupTest, WithoutADisplayGlfwFails) {
   tm_test::GameProcess game(options);
   EXPECT_EQ(game.waitForExit(Seconds(30)), 1);
   EXPECT_EQ(game.lines(), (std::vector<std::string>{kNotEnough, "GLFW failed :-("}));
+}
+
+TEST_F(StartupTest, AFatalErrorEndsEvenWithStandardInputClosed) {
+  // The console pause cannot read a closed input; it must give up, not spin.
+  tm_test::GameProcess::Options options;
+  options.arguments = {"1024", "abc"};
+  options.display = display->name();
+  options.closeStandardInput = true;
+  tm_test::GameProcess game(options);
+  EXPECT_EQ(game.waitForExit(Seconds(30)), 1);
+  EXPECT_EQ(game.lines(), (std::vector<std::string>{kExecuting, kSecond}));
 }
 
 TEST_F(StartupTest, WithoutOpenGl33CoreThereIsNoWindow) {

@@ -24,6 +24,7 @@ GameProcess::GameProcess(const Options& options) {
     dup2(out[1], 1);
     dup2(err[1], 2);
     close_range(3, ~0U, 0);  // the game gets only its three standard streams
+    if (options.closeStandardInput) close(0);
     if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
     if (options.display.empty())
       unsetenv("DISPLAY");

@@ -12,7 +12,7 @@ using Seconds = std::chrono::duration<double>;
 
 // The real game binary as a child process: standard output and standard error are
 // read through pipes, line by line; standard input is /dev/null (so a fatal console
-// pause returns at once). The destructor kills the process if it still runs.
+// pause returns at once), or closed when asked. The destructor kills the process if it still runs.
 class GameProcess {
  public:
   struct Options {
@@ -21,6 +21,7 @@ class GameProcess {
     std::string workingDirectory = TM_SOURCE_DIR;       // where ./Quillmoor is found
     std::string program = TM_GAME_BINARY;
     std::map<std::string, std::string> environment;     // extra variables
+    bool closeStandardInput = false;                    // start with descriptor 0 closed
   };
 
   explicit GameProcess(const Options& options);

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <future>
+#include <csignal>
 #include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +42,38 @@ TEST(ConsolePause, OnATerminalReturnsAfterOneKeyWithoutEnter) {
   EXPECT_EQ(pause.wait_for(5s), std::future_status::ready);
   close(slave);
   close(master);
+}
+
+}  // namespace
+
+namespace {
+
+// A pause on a descriptor that cannot be read (closed input) must return, not retry for
+// ever: run it in a child process so that a spinning pause fails the test instead of
+// hanging it.
+TEST(ConsolePause, ReturnsWhenTheInputCannotBeRead) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int closedFd = fds[0];
+  close(fds[0]);
+  close(fds[1]);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    vorn::consolePause(closedFd);
+    _exit(0);
+  }
+  int status = -1;
+  pid_t reaped = 0;
+  for (int wait = 0; wait < 500 && reaped == 0; ++wait) {
+    reaped = waitpid(child, &status, WNOHANG);
+    if (reaped == 0) usleep(10000);
+  }
+  if (reaped == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  EXPECT_EQ(reaped, child) << "the pause kept retrying a read that cannot succeed";
 }
 
 }  // namespace
