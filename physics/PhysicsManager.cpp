@@ -3,6 +3,7 @@
 #include <BulletWorldImporter/btBulletWorldImporter.h>
 
 #include <climits>
+#include <iostream>
 #include <functional>
 #include <optional>
 #include <glm/gtc/type_ptr.hpp>
@@ -199,9 +200,15 @@ void PhysicsManager::addObject(char kind, float mass, const glm::mat4& transform
 }
 
 void PhysicsManager::loadWorldFile(const std::string& path) {
+  const std::string filePath = vorn::assetTreePath(path);
+  const auto report = [&filePath](const std::string& why) {
+    std::cout << vorn::worldFileReport(filePath, why) << std::endl;
+  };
+  const char* const noCollision = ": the level has no collision bodies";
   std::vector<char> bytes;
-  if (!vorn::readWorldFileBytes(vorn::assetTreePath(path), bytes) || bytes.empty() ||
+  if (!vorn::readWorldFileBytes(filePath, bytes) || bytes.empty() ||
       bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+    report(std::string("cannot be read") + noCollision);
     return;
   }
   if (!worldImporter) worldImporter = std::make_unique<btBulletWorldImporter>(dynamicsWorld.get());
@@ -231,7 +238,18 @@ void PhysicsManager::loadWorldFile(const std::string& path) {
   };
   // The dry run works on a copy of this very process, so the real import below
   // meets the same memory it met and reaches the same verdict.
-  if (vorn::succeedsInChildProcess(importAndName)) importAndName();
+  switch (vorn::runInChildProcess(importAndName)) {
+    case vorn::ChildRun::Succeeded:
+      importAndName();
+      if (bodiesByName.empty()) report("names no bodies: no shot can paint the level");
+      break;
+    case vorn::ChildRun::Failed:
+      report(std::string("is damaged") + noCollision);
+      break;
+    case vorn::ChildRun::TimedOut:
+      report("gave no answer within " + std::to_string(vorn::worldFileDryRunLimit.count()) + " s" + noCollision);
+      break;
+  }
 }
 
 std::map<std::string, vorn::BoundingBox> PhysicsManager::getBoundingBoxes() const {

@@ -170,10 +170,9 @@ bool checkImportedBody(btCollisionObject& body) {
   return isFinite(min) && isFinite(max);
 }
 
-bool succeedsInChildProcess(const std::function<bool()>& step,
-                            std::chrono::milliseconds timeLimit) {
+ChildRun runInChildProcess(const std::function<bool()>& step, std::chrono::milliseconds timeLimit) {
   const pid_t child = fork();
-  if (child < 0) return false;
+  if (child < 0) return ChildRun::Failed;
   if (child == 0) runInChild(step);
 
   const auto deadline = std::chrono::steady_clock::now() + timeLimit;
@@ -181,15 +180,19 @@ bool succeedsInChildProcess(const std::function<bool()>& step,
   for (;;) {
     const pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child) break;
-    if (done < 0) return false;
+    if (done < 0) return ChildRun::Failed;
     if (std::chrono::steady_clock::now() >= deadline) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
-      return false;
+      return ChildRun::TimedOut;
     }
     std::this_thread::sleep_for(childPollInterval);
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == childSucceeded;
+  return WIFEXITED(status) && WEXITSTATUS(status) == childSucceeded ? ChildRun::Succeeded : ChildRun::Failed;
+}
+
+std::string worldFileReport(const std::string& path, const std::string& why) {
+  return "PHYSICS world file '" + path + "' " + why;
 }
 
 }  // namespace vorn

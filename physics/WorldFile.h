@@ -31,14 +31,29 @@ bool readWorldFileBytes(const std::string& path, std::vector<char>& bytes);
 // crashes later contact tests, not the import.
 bool checkImportedBody(btCollisionObject& body);
 
+// How a step run in a copy of the process ended.
+enum class ChildRun {
+  Succeeded,  // returned true and the copy ended normally
+  Failed,     // returned false, or the copy crashed
+  TimedOut,   // the copy was still busy at the time limit and was ended as hung
+};
+
+// How long the dry run of the world file may take. The real level's import takes well
+// under a second; the limit is far above what a loaded machine needs, and is reached
+// only by a file that makes the importer loop.
+inline constexpr std::chrono::seconds worldFileDryRunLimit{120};
+
 // Runs `step` once in a forked copy of this process, with its standard output and
-// error silenced, and reports whether it returned true and the copy ended normally
-// within `timeLimit` (a dry run of the real level's import takes well under a
-// second; a copy still busy after the limit is ended as hung). The engine's importer crashes on some damaged files, and
-// how depends on the memory around the data: a copy made right before the real
-// step sees the same memory, so the real step runs only after its dry run
-// survived. `step` must touch no GL and no shared resource (files, sockets).
-bool succeedsInChildProcess(const std::function<bool()>& step,
-                            std::chrono::milliseconds timeLimit = std::chrono::seconds(20));
+// error silenced, and reports how it ended within `timeLimit`. The engine's importer
+// crashes on some damaged files, and how depends on the memory around the data: a copy
+// made right before the real step sees the same memory, so the real step runs only
+// after its dry run succeeded. `step` must touch no GL and no shared resource (files,
+// sockets).
+ChildRun runInChildProcess(const std::function<bool()>& step,
+                           std::chrono::milliseconds timeLimit = worldFileDryRunLimit);
+
+// The console line for a world file the game cannot use: the file as opened, why
+// (e.g. "is damaged") and what that means for the level.
+std::string worldFileReport(const std::string& path, const std::string& why);
 
 }  // namespace vorn

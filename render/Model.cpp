@@ -1,6 +1,8 @@
 #include "render/Model.h"
 
+#include <assimp/DefaultLogger.hpp>
 #include <assimp/Importer.hpp>
+#include <assimp/LogStream.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
@@ -24,6 +26,35 @@ std::string textOf(const aiString& text) {
   return std::string(text.C_Str(), std::min<std::size_t>(text.length, kMaxImporterTextBytes));
 }
 
+// The errors the importer logs while it reads one file. A file can import while parts
+// of it were unusable (a missing or damaged material library falls back to default
+// materials, silently as far as the import's result goes); the log is the only place
+// that says so. Installs the importer's process-wide logger for its own lifetime.
+class ImportErrorLog : public Assimp::LogStream {
+ public:
+  ImportErrorLog() {
+    Assimp::DefaultLogger::create("", Assimp::Logger::NORMAL, 0);
+    Assimp::DefaultLogger::get()->attachStream(this, Assimp::Logger::Err);
+  }
+  ~ImportErrorLog() override {
+    Assimp::DefaultLogger::get()->detachStream(this, Assimp::Logger::Err);
+    Assimp::DefaultLogger::kill();
+  }
+  ImportErrorLog(const ImportErrorLog&) = delete;
+  ImportErrorLog& operator=(const ImportErrorLog&) = delete;
+
+  // Messages arrive as "Error, T0: text\n"; only the text is kept.
+  void write(const char* message) override {
+    std::string text(message);
+    const std::size_t start = text.find(": ");
+    if (start != std::string::npos) text.erase(0, start + 2);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    messages.push_back(text);
+  }
+
+  std::vector<std::string> messages;
+};
+
 }  // namespace
 
 Model::Model(const char* path, Frustum* frustum) : frustum(frustum) {
@@ -32,12 +63,15 @@ Model::Model(const char* path, Frustum* frustum) : frustum(frustum) {
 }
 
 void Model::importFile(const char* path) {
+  ImportErrorLog errorLog;
   Assimp::Importer importer;
   const aiScene* scene = importer.ReadFile(path, kImportFlags);
   if (!scene || scene->mFlags == AI_SCENE_FLAGS_INCOMPLETE || !scene->mRootNode) {
     std::cout << "Assimp reports error: " << importer.GetErrorString() << std::endl;
     return;
   }
+  // Imported, but with parts the importer could not use: said the same way.
+  for (const std::string& message : errorLog.messages) std::cout << "Assimp reports error: " << message << std::endl;
   directory = directoryOf(path);
   walkNode(scene->mRootNode, scene);
 }

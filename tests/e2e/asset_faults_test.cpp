@@ -60,7 +60,7 @@ std::string caseName(const testing::TestParamInfo<FaultCase>& info) {
 
 // Line starts of every report an asset loader writes to standard output.
 const char* const kLoaderReports[] = {"IMAGE loading failed", "IMAGE cinversion failed", "Assimp reports error: ",
-                                      "ERROR::FREETYPE", "ERROR::FREETYTPE"};
+                                      "ERROR::FREETYPE", "ERROR::FREETYTPE", "PHYSICS world file "};
 
 bool isLoaderReport(const std::string& line) {
   return std::any_of(std::begin(kLoaderReports), std::end(kLoaderReports),
@@ -184,6 +184,21 @@ const std::string kBadHeader = "IMAGE loading failed - IL reports error: 1288,in
 const std::string kJpegError = "IMAGE loading failed - IL reports error: 1506,jpeg library error";
 const std::string kReadError = "IMAGE loading failed - IL reports error: 1298,file read error";
 const std::string kNoFont = "ERROR::FREETYPE: Failed to load font";
+const std::string kBlankFont = "ERROR::FREETYPE: the font's letters came out blank: texts will not show";
+
+// The importer's report for each level material it could not find, in the order the
+// level first uses them.
+std::vector<std::string> materialsNotFound(std::vector<std::string> reports, const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    reports.push_back("Assimp reports error: OBJ: failed to locate material " + name + ", creating new material");
+  return reports;
+}
+const std::vector<std::string> kLevelMaterials = {"grass",   "bark", "leaves", "pine",  "water", "plaster",
+                                                  "roof",    "planks", "glass", "stone", "straw"};
+
+std::string physicsReport(const std::string& why) {
+  return "PHYSICS world file './Quillmoor/Models/Level/Free Cartoon Land 2.blend.bullet' " + why;
+}
 
 std::vector<FaultCase> survivableCases() {
   const std::string level = "./Quillmoor/Models/Level/Free Cartoon Land 2.obj";
@@ -200,8 +215,8 @@ std::vector<FaultCase> survivableCases() {
       {"Fonts/arial.ttf", Damage::Missing, Outcome::TitleUnlettered, {kNoFont}},
       {"Fonts/arial.ttf", Damage::Empty, Outcome::TitleUnlettered, {kNoFont}},
       // The face still opens and every glyph "loads", with the outlines cut away: the
-      // text comes out blank without a report.
-      {"Fonts/arial.ttf", Damage::CutToHalf, Outcome::TitleUnlettered, {}},
+      // text comes out blank, which the overlay notices.
+      {"Fonts/arial.ttf", Damage::CutToHalf, Outcome::TitleUnlettered, {kBlankFont}},
       {"Fonts/arial.ttf", Damage::RandomBytes, Outcome::TitleUnlettered, {kNoFont}},
       {"Models/Level/Free Cartoon Land 2.obj", Damage::Missing, Outcome::TitleShown,
        {"Assimp reports error: Unable to open file \"" + level + "\"."}},
@@ -211,10 +226,19 @@ std::vector<FaultCase> survivableCases() {
       {"Models/Level/Free Cartoon Land 2.obj", Damage::CutToHalf, Outcome::TitleShown, {}},
       {"Models/Level/Free Cartoon Land 2.obj", Damage::RandomBytes, Outcome::TitleShown,
        {"Assimp reports error: OBJ: Invalid face index."}},
-      {"Models/Level/Free Cartoon Land 2.mtl", Damage::Missing, Outcome::TitleShown, {}},
-      {"Models/Level/Free Cartoon Land 2.mtl", Damage::Empty, Outcome::TitleShown, {}},
-      {"Models/Level/Free Cartoon Land 2.mtl", Damage::CutToHalf, Outcome::TitleShown, {}},
-      {"Models/Level/Free Cartoon Land 2.mtl", Damage::RandomBytes, Outcome::TitleShown, {}},
+      // The level still imports with default materials; the importer's log says which
+      // materials it could not find.
+      {"Models/Level/Free Cartoon Land 2.mtl", Damage::Missing, Outcome::TitleShown,
+       materialsNotFound({"Assimp reports error: OBJ: Unable to locate material file Free Cartoon Land 2.mtl",
+                          "Assimp reports error: OBJ: Unable to locate fallback material file ./Quillmoor/Models/Level/"
+                          "Free Cartoon Land 2.mtl"},
+                         kLevelMaterials)},
+      {"Models/Level/Free Cartoon Land 2.mtl", Damage::Empty, Outcome::TitleShown,
+       materialsNotFound({}, kLevelMaterials)},
+      {"Models/Level/Free Cartoon Land 2.mtl", Damage::CutToHalf, Outcome::TitleShown,
+       materialsNotFound({}, {"water", "planks", "glass", "stone", "straw"})},
+      {"Models/Level/Free Cartoon Land 2.mtl", Damage::RandomBytes, Outcome::TitleShown,
+       materialsNotFound({}, kLevelMaterials)},
       // Every level mesh with a material that names this texture loads it anew: the
       // same line comes once per such mesh.
       {"Models/Level/grass.jpg", Damage::Missing, Outcome::TitleShown, {kUnopened}},
@@ -229,11 +253,16 @@ std::vector<FaultCase> survivableCases() {
        {"Assimp reports error: Chunk is too large"}},
       {"Models/gun/M24_R_Low_Poly_Version_3ds.3ds", Damage::RandomBytes, Outcome::TitleShown,
        {"Assimp reports error: Chunk is too large"}},
-      // The physics world is loaded silently; a damaged one leaves the level without bodies.
-      {"Models/Level/Free Cartoon Land 2.blend.bullet", Damage::Missing, Outcome::TitleShown, {}},
-      {"Models/Level/Free Cartoon Land 2.blend.bullet", Damage::Empty, Outcome::TitleShown, {}},
-      {"Models/Level/Free Cartoon Land 2.blend.bullet", Damage::CutToHalf, Outcome::TitleShown, {}},
-      {"Models/Level/Free Cartoon Land 2.blend.bullet", Damage::RandomBytes, Outcome::TitleShown, {}},
+      // A physics world the game cannot use leaves the level without bodies, and says so.
+      {"Models/Level/Free Cartoon Land 2.blend.bullet", Damage::Missing, Outcome::TitleShown,
+       {physicsReport("cannot be read: the level has no collision bodies")}},
+      {"Models/Level/Free Cartoon Land 2.blend.bullet", Damage::Empty, Outcome::TitleShown,
+       {physicsReport("cannot be read: the level has no collision bodies")}},
+      // Cut short, the file reads as a world without bodies.
+      {"Models/Level/Free Cartoon Land 2.blend.bullet", Damage::CutToHalf, Outcome::TitleShown,
+       {physicsReport("names no bodies: no shot can paint the level")}},
+      {"Models/Level/Free Cartoon Land 2.blend.bullet", Damage::RandomBytes, Outcome::TitleShown,
+       {physicsReport("is damaged: the level has no collision bodies")}},
   };
 }
 

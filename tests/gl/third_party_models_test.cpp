@@ -37,14 +37,17 @@ std::vector<fs::path> thirdPartyModels() {
   return files;
 }
 
-// Whether Assimp itself reads the file into a complete scene that holds geometry,
-// asked apart from Model. (The big-endian UTF-16 OBJ, for one, reads as a complete
-// scene without a single mesh: nothing a model could show.)
-bool importerAccepts(const fs::path& file) {
+// What Assimp itself makes of the file, asked apart from Model. (The big-endian UTF-16
+// OBJ, for one, reads as a complete scene without a single mesh: nothing a model could
+// show.)
+enum class ImporterVerdict { Rejected, NoGeometry, Accepted };
+
+ImporterVerdict importerVerdict(const fs::path& file) {
   Assimp::Importer importer;
   const aiScene* scene =
       importer.ReadFile(file.string(), aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_FlipUVs);
-  return scene && scene->mRootNode && !(scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) && scene->mNumMeshes > 0;
+  if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) return ImporterVerdict::Rejected;
+  return scene->mNumMeshes > 0 ? ImporterVerdict::Accepted : ImporterVerdict::NoGeometry;
 }
 
 using ThirdPartyModelTest = tm_test::GlTest;
@@ -64,11 +67,20 @@ TEST_F(ThirdPartyModelTest, EveryObjAnd3dsImportsAndDrawsWithoutCrashing) {
     vorn::scene::Model model(file.c_str(), &frustum);
     const std::string output = testing::internal::GetCapturedStdout();
     const bool reported = output.find("Assimp reports error: ") != std::string::npos;
-    if (reported) EXPECT_TRUE(model.meshes.empty());
-    if (importerAccepts(file)) {
-      ++accepted;
-      EXPECT_FALSE(reported) << output;
-      EXPECT_FALSE(model.meshes.empty());
+    // A rejected file is reported and gives nothing to draw; an accepted one gives its
+    // meshes, with whatever parts the importer could not use reported.
+    switch (importerVerdict(file)) {
+      case ImporterVerdict::Rejected:
+        EXPECT_TRUE(reported);
+        EXPECT_TRUE(model.meshes.empty());
+        break;
+      case ImporterVerdict::NoGeometry:
+        EXPECT_TRUE(model.meshes.empty());
+        break;
+      case ImporterVerdict::Accepted:
+        ++accepted;
+        EXPECT_FALSE(model.meshes.empty()) << output;
+        break;
     }
     // Both passes read every mesh's buffers: point and line meshes without normals,
     // textures that failed to load, and odd materials all go through here.

@@ -137,9 +137,13 @@ TEST_F(WorldFile, UnusableFilesLeaveTheGameOnItsGroundPlane) {
     writeBytes(path, bytes);
     PhysicsManager physics;
     addGameBodies(physics);
+    ::testing::internal::CaptureStdout();
     physics.loadWorldFile(path);
+    const std::string said = ::testing::internal::GetCapturedStdout();
     const bool rejected = physics.getBodiesByName().empty();
     if (rejected) {
+      // A file the game cannot use is never passed over in silence.
+      EXPECT_EQ(said.rfind("PHYSICS world file '" + path + "' ", 0), 0u) << said;
       EXPECT_TRUE(physics.getBoundingBoxes().empty());
       EXPECT_EQ(physics.getWorld().getNumCollisionObjects(), 3);
     }
@@ -174,34 +178,37 @@ TEST_F(WorldFile, BodiesTheGameCannotUseAreRefused) {
   }
 }
 
-TEST_F(WorldFile, MissingFileAddsNothing) {
+TEST_F(WorldFile, MissingFileAddsNothingAndSaysSo) {
   PhysicsManager physics;
   addGameBodies(physics);
   ::testing::internal::CaptureStdout();
-  physics.loadWorldFile(scratch.file("absent.bullet"));
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  const std::string absent = scratch.file("absent.bullet");
+  physics.loadWorldFile(absent);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "PHYSICS world file '" + absent + "' cannot be read: the level has no collision bodies\n");
   EXPECT_TRUE(physics.getBodiesByName().empty());
   EXPECT_EQ(physics.getWorld().getNumCollisionObjects(), 3);
 }
 
 TEST(ChildProcessDryRun, OnlyAStepThatReturnsTrueAndEndsNormallySucceeds) {
   using namespace std::chrono_literals;
+  using vorn::ChildRun;
   int changedInChild = 0;
   const struct {
     const char* what;
     std::function<bool()> step;
-    bool succeeds;
+    ChildRun outcome;
   } cases[] = {
-      {"returns true", [&] { return ++changedInChild > 0; }, true},
-      {"returns false", [] { return false; }, false},
-      {"crashes", [] { return std::raise(SIGSEGV) == 0; }, false},
-      {"aborts", []() -> bool { std::abort(); }, false},
-      {"hangs", [] { for (;;) pause(); return true; }, false},
-      {"prints", [] { std::cout << "from the dry run" << std::endl; return true; }, true},
+      {"returns true", [&] { return ++changedInChild > 0; }, ChildRun::Succeeded},
+      {"returns false", [] { return false; }, ChildRun::Failed},
+      {"crashes", [] { return std::raise(SIGSEGV) == 0; }, ChildRun::Failed},
+      {"aborts", []() -> bool { std::abort(); }, ChildRun::Failed},
+      {"hangs", [] { for (;;) pause(); return true; }, ChildRun::TimedOut},
+      {"prints", [] { std::cout << "from the dry run" << std::endl; return true; }, ChildRun::Succeeded},
   };
   ::testing::internal::CaptureStdout();
   for (const auto& c : cases) {
-    EXPECT_EQ(vorn::succeedsInChildProcess(c.step, 500ms), c.succeeds) << c.what;
+    EXPECT_EQ(vorn::runInChildProcess(c.step, 500ms), c.outcome) << c.what;
   }
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "the dry run is silent";
   EXPECT_EQ(changedInChild, 0) << "the step ran in a copy of this process";
