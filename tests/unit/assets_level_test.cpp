@@ -354,3 +354,157 @@ TEST_F(LevelPhysics, TargetsOfEveryKindWaitInViewAndTakeAShotAimedAtThem) {
 }
 
 }  // namespace
+
+namespace {
+
+using vorn::assets::kCubeRunEnd;
+using vorn::assets::kCubeRunStart;
+using vorn::assets::kWayEnd;
+
+constexpr float kPlayerRadius = 2.0f;
+// The big cube is 0.6 across (edge 0.2 scaled by 3), so it reaches half its diagonal
+// from its centre; the small cubes circle 0.7 from it, each reaching 0.17 further.
+constexpr float kCubeReach = 0.7f + 0.18f;
+constexpr float kBigCubeHalfDiagonal = 0.52f;
+
+// Distance in the ground plane (x, z) from a point to a body's box.
+float groundDistanceToBox(glm::vec2 p, const vorn::BoundingBox& box) {
+  const glm::vec2 nearest = glm::clamp(p, glm::vec2(box.min.x, box.min.z), glm::vec2(box.max.x, box.max.z));
+  return glm::distance(p, nearest);
+}
+
+// The least ground distance from the segment a-b to the box, sampled every 0.25 units.
+float groundDistanceToBox(glm::vec2 a, glm::vec2 b, const vorn::BoundingBox& box) {
+  const int steps = std::max(1, static_cast<int>(glm::distance(a, b) / 0.25f));
+  float least = groundDistanceToBox(a, box);
+  for (int i = 1; i <= steps; ++i) least = std::min(least, groundDistanceToBox(glm::mix(a, b, float(i) / steps), box));
+  return least;
+}
+
+TEST_F(LevelPhysics, TheBigCubesRunFloatsOverOpenGroundAPlayerCanReach) {
+  const glm::vec2 runStart(kCubeRunStart.x, kCubeRunStart.z), runEnd(kCubeRunEnd.x, kCubeRunEnd.z);
+  // The whole run, a step beyond each end, with the small cubes around it, above the
+  // ground; and low enough that a player on the ground touches the cube's box.
+  for (float z = runStart.y - 1.0f; z <= runEnd.y + 1.0f; z += 0.5f) {
+    for (int k = 0; k < 8; ++k) {
+      const float x = runStart.x + kCubeReach * static_cast<float>(std::cos(k * M_PI / 4.0));
+      const float zz = z + kCubeReach * static_cast<float>(std::sin(k * M_PI / 4.0));
+      const float ground = vorn::assets::landscapeHeight(x, zz);
+      EXPECT_LT(ground, kCubeRunStart.y - kBigCubeHalfDiagonal - 0.3f) << "the ground reaches the cubes at z = " << z;
+      EXPECT_GT(ground + kPlayerRadius, kCubeRunStart.y) << "a player's sphere passes over the cube at z = " << z;
+    }
+  }
+  // Room all along it for a player's sphere on either side: no body but the landscape
+  // near enough for a player touching the cube to touch it too.
+  for (const auto& [name, box] : physics.getBoundingBoxes()) {
+    if (name == kLandscapeName) continue;
+    EXPECT_GT(groundDistanceToBox(runStart, runEnd, box), kBigCubeHalfDiagonal + 2.0f * kPlayerRadius) << name;
+  }
+}
+
+TEST_F(LevelPhysics, AStraightWayLeadsFromTheStartToTheCubesRun) {
+  const glm::vec2 start(kPlayerStart.x, kPlayerStart.z);
+  // Nothing stands on the way: a player's sphere passes every body with room to spare.
+  for (const auto& [name, box] : physics.getBoundingBoxes()) {
+    if (name == kLandscapeName) continue;
+    EXPECT_GT(groundDistanceToBox(start, kWayEnd, box), kPlayerRadius + 0.5f) << name << " stands on the way";
+  }
+  // The ground along it is walkable: no slope steeper than 1 in 4 over a step of 2 units.
+  const int steps = static_cast<int>(glm::distance(start, kWayEnd) / 2.0f);
+  for (int i = 0; i < steps; ++i) {
+    const glm::vec2 a = glm::mix(start, kWayEnd, float(i) / steps), b = glm::mix(start, kWayEnd, float(i + 1) / steps);
+    const float rise = vorn::assets::landscapeHeight(b.x, b.y) - vorn::assets::landscapeHeight(a.x, a.y);
+    EXPECT_LT(std::abs(rise) / glm::distance(a, b), 0.25f) << "at " << a.x << ", " << a.y;
+  }
+  // It ends on the run, between its ends.
+  EXPECT_EQ(kWayEnd.x, kCubeRunStart.x);
+  EXPECT_GT(kWayEnd.y, kCubeRunStart.z + 2.0f);
+  EXPECT_LT(kWayEnd.y, kCubeRunEnd.z - 2.0f);
+}
+
+// Two triangles of different meshes that lie in nearly one plane, face the same way and
+// overlap there make the depth test flicker between them from frame to frame. (Faces
+// back to back, like a wall's top under its roof, never show together: back faces are
+// culled.)
+struct Triangle {
+  glm::vec3 a, b, c;
+  glm::vec3 normal;
+  glm::vec3 min, max;
+  const std::string* mesh;
+};
+
+// Whether two triangles in one plane (normal n) overlap with some area: no edge of
+// either separates them by more than a hair.
+bool overlapInPlane(const Triangle& s, const Triangle& t, glm::vec3 n) {
+  const glm::vec3 u = glm::normalize(std::abs(n.x) < 0.9f ? glm::cross(n, glm::vec3(1, 0, 0)) : glm::cross(n, glm::vec3(0, 1, 0)));
+  const glm::vec3 v = glm::cross(n, u);
+  auto flat = [&](glm::vec3 p) { return glm::vec2(glm::dot(p, u), glm::dot(p, v)); };
+  const glm::vec2 first[3] = {flat(s.a), flat(s.b), flat(s.c)};
+  const glm::vec2 second[3] = {flat(t.a), flat(t.b), flat(t.c)};
+  for (const glm::vec2* shape : {first, second}) {
+    for (int e = 0; e < 3; ++e) {
+      const glm::vec2 edge = shape[(e + 1) % 3] - shape[e];
+      if (glm::length(edge) < 1e-6f) continue;
+      const glm::vec2 axis = glm::normalize(glm::vec2(-edge.y, edge.x));
+      float minS = 1e30f, maxS = -1e30f, minT = 1e30f, maxT = -1e30f;
+      for (int k = 0; k < 3; ++k) {
+        minS = std::min(minS, glm::dot(first[k], axis));
+        maxS = std::max(maxS, glm::dot(first[k], axis));
+        minT = std::min(minT, glm::dot(second[k], axis));
+        maxT = std::max(maxT, glm::dot(second[k], axis));
+      }
+      if (std::min(maxS, maxT) - std::max(minS, minT) < 1e-3f) return false;
+    }
+  }
+  return true;
+}
+
+TEST(AssetsLevel, NoTwoMeshesShareASurface) {
+  ImportedLevel level;
+  ASSERT_NE(level.scene, nullptr);
+  std::vector<Triangle> triangles;
+  for (const auto& [name, mesh] : level.meshes) {
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+      Triangle t{mesh.positions[mesh.indices[i]], mesh.positions[mesh.indices[i + 1]], mesh.positions[mesh.indices[i + 2]],
+                 {}, {}, {}, &name};
+      const glm::vec3 cross = glm::cross(t.b - t.a, t.c - t.a);
+      if (glm::length(cross) < 1e-8f) continue;
+      t.normal = glm::normalize(cross);
+      t.min = glm::min(t.a, glm::min(t.b, t.c));
+      t.max = glm::max(t.a, glm::max(t.b, t.c));
+      triangles.push_back(t);
+    }
+  }
+  // Pairs found through a coarse grid over the ground plane.
+  constexpr float kCell = 4.0f;
+  constexpr float kPlaneTolerance = 0.01f;  // nearer than this, the depth buffer cannot tell them apart
+  std::map<std::pair<int, int>, std::vector<std::size_t>> cells;
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    for (int cx = int(std::floor(triangles[i].min.x / kCell)); cx <= int(std::floor(triangles[i].max.x / kCell)); ++cx)
+      for (int cz = int(std::floor(triangles[i].min.z / kCell)); cz <= int(std::floor(triangles[i].max.z / kCell)); ++cz)
+        cells[{cx, cz}].push_back(i);
+  }
+  std::set<std::pair<std::size_t, std::size_t>> reported;
+  for (const auto& [cell, members] : cells) {
+    for (std::size_t p = 0; p < members.size(); ++p) {
+      for (std::size_t q = p + 1; q < members.size(); ++q) {
+        const Triangle& s = triangles[members[p]];
+        const Triangle& t = triangles[members[q]];
+        if (*s.mesh == *t.mesh || glm::dot(s.normal, t.normal) < 0.999f) continue;
+        if (glm::any(glm::lessThan(s.max + kPlaneTolerance, t.min)) || glm::any(glm::lessThan(t.max + kPlaneTolerance, s.min)))
+          continue;
+        const float offsets[3] = {glm::dot(s.normal, t.a - s.a), glm::dot(s.normal, t.b - s.a), glm::dot(s.normal, t.c - s.a)};
+        if (std::abs(offsets[0]) > kPlaneTolerance || std::abs(offsets[1]) > kPlaneTolerance ||
+            std::abs(offsets[2]) > kPlaneTolerance)
+          continue;
+        if (!overlapInPlane(s, t, s.normal)) continue;
+        const auto pair = std::minmax(members[p], members[q]);
+        if (reported.insert(pair).second)
+          ADD_FAILURE() << *s.mesh << " and " << *t.mesh << " share a surface near (" << s.a.x << ", " << s.a.y << ", "
+                        << s.a.z << ")";
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -29,15 +29,19 @@ const float kFacingStart = kStartYawDegrees + 180.0f;
 // ---- Terrain ------------------------------------------------------------------
 constexpr float kTerrainTile = 8.0f;  // world units per grass texture tile
 // Fine grid over the play area, coarse rows for the hills around it.
-constexpr float kFineMinX = -176.0f, kFineMaxX = 4.0f, kFineMinZ = -110.0f, kFineMaxZ = 22.0f;
+constexpr float kFineMinX = -176.0f, kFineMaxX = 28.0f, kFineMinZ = -110.0f, kFineMaxZ = 52.0f;
 constexpr float kFineStep = 6.0f, kCoarseStep = 15.0f;
 constexpr int kCoarseRows = 3;
-// The play area; the hills rise outside it to a ring that hides the horizon.
-constexpr float kPlayMinX = -168.0f, kPlayMaxX = -2.0f, kPlayMinZ = -100.0f, kPlayMaxZ = 14.0f;
+// The play area, from the start past the village to the meadow of the big cube; the
+// hills rise outside it to a ring that hides the horizon.
+constexpr float kPlayMinX = -168.0f, kPlayMaxX = 16.0f, kPlayMinZ = -100.0f, kPlayMaxZ = 42.0f;
 constexpr float kHillRise = 30.0f;  // units over which the hills reach full height
 
 constexpr float kStartGround = 1.5f;  // below the sphere's lowest point (y = 2) at the start
 constexpr float kBrookLevel = 1.6f;
+// The meadow under the big cube's run lies low enough that the cube, its small cubes
+// and their corners stay clear above it.
+constexpr float kMeadowLevel = 0.9f;
 
 struct FlatSpot {
   glm::vec2 centre;
@@ -48,8 +52,9 @@ struct FlatSpot {
 const glm::vec2 kPondCentre = at(28.0f, -3.0f);
 const glm::vec2 kFarmhouse = at(47.0f, 8.0f);
 const glm::vec2 kBridge = at(-3.0f, 63.5f);
-const glm::vec2 kBrookPoints[5] = {at(-34.0f, 61.0f), at(-16.0f, 63.0f), at(2.0f, 64.0f), at(20.0f, 66.0f),
-                                   at(38.0f, 69.0f)};
+// The brook, upstream first. It rises in the meadow south of the way to the cube, so
+// the way passes its source on dry ground.
+const glm::vec2 kBrookPoints[4] = {at(-16.0f, 63.0f), at(2.0f, 64.0f), at(20.0f, 66.0f), at(38.0f, 69.0f)};
 
 float rollingGround(glm::vec2 p) {
   return 2.0f + 0.8f * std::sin(0.045f * p.x + 0.4f) * std::cos(0.05f * p.y - 0.3f) +
@@ -64,6 +69,8 @@ const std::vector<FlatSpot>& flatSpots() {
         {kFarmhouse, 8.0f, 2.0f},
         {kVillage, 26.0f, 2.2f},
     };
+    for (float z = kCubeRunStart.z - 4.0f; z <= kCubeRunEnd.z + 4.0f; z += 8.0f)
+      s.push_back({{kCubeRunStart.x, z}, 7.0f, kMeadowLevel});
     for (std::size_t i = 0; i < std::size(kBrookPoints); ++i) {
       s.push_back({kBrookPoints[i], 5.0f, kBrookLevel});
       if (i > 0) s.push_back({(kBrookPoints[i - 1] + kBrookPoints[i]) * 0.5f, 5.0f, kBrookLevel});
@@ -207,6 +214,12 @@ class LevelBuilder {
     add(name, "stone", transformed(blobFaces(radii), placement({p.x, base + radii.y * 0.5f, p.y}, yaw)));
   }
 
+  // A tall stone seen from afar.
+  void standingStone(const std::string& name, glm::vec2 p) {
+    const float base = groundUnder(p, 0.9f) - kSink;
+    add(name, "stone", transformed(prismFaces(6, 0.9f, 0.6f, 4.5f + kSink), placement({p.x, base, p.y}, 15.0f)), 1.5f);
+  }
+
   void barrel(const std::string& name, glm::vec2 p) {
     const float base = groundUnder(p, 0.6f) - kSink;
     add(name, "planks", transformed(prismFaces(10, 0.6f, 0.6f, 1.3f + kSink), placement({p.x, base, p.y}, 0.0f)), 0.8f);
@@ -297,15 +310,42 @@ class LevelBuilder {
     }
   }
 
-  // A straight run of water "Brook_water_<n>" between successive points, with
-  // its surface just above the flattened bank.
-  void brook(glm::vec2 a, glm::vec2 b, const std::string& name) {
-    const glm::vec2 dir = b - a;
-    const float length = glm::length(dir) + 2.0f;  // overlap the neighbours
-    const float yaw = glm::degrees(std::atan2(-dir.y, dir.x));
-    const glm::vec2 mid = (a + b) * 0.5f;
-    add(name, "water", transformed(boxFaces({length / 2.0f, 0.5f, 1.6f}, {0.0f, kBrookLevel - 0.35f, 0.0f}),
-                                   placement({mid.x, 0.0f, mid.y}, yaw)), 4.0f);
+  // The brook "Brook_water_<n>", one piece from each point to the next, its surface
+  // just above the flattened bank. Pieces meet in mitred joints with a narrow gap, so
+  // that no two of them overlap: overlapping water surfaces fight over the depth.
+  void brook(const glm::vec2* points, std::size_t count) {
+    constexpr float kHalfWidth = 1.6f;
+    constexpr float kJointGap = 0.05f;
+    const float top = kBrookLevel + 0.15f, bottom = kBrookLevel - 0.85f;
+    auto across = [](glm::vec2 along) { return glm::vec2(-along.y, along.x); };
+    // Half the cross-section at each point: square to the brook at its ends, along the
+    // bisector at a bend, long enough to keep the full width.
+    std::vector<glm::vec2> halfSection(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const glm::vec2 in = glm::normalize(points[std::max<std::size_t>(i, 1)] - points[std::max<std::size_t>(i, 1) - 1]);
+      const glm::vec2 out = glm::normalize(points[std::min(i + 1, count - 1)] - points[std::min(i + 1, count - 1) - 1]);
+      const glm::vec2 mitre = glm::normalize(across(in) + across(out));
+      halfSection[i] = mitre * (kHalfWidth / glm::dot(mitre, across(out)));
+    }
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+      const glm::vec2 along = glm::normalize(points[i + 1] - points[i]);
+      const glm::vec2 a = points[i] + (i > 0 ? along * (kJointGap / 2.0f) : glm::vec2(0.0f));
+      const glm::vec2 b = points[i + 1] - (i + 2 < count ? along * (kJointGap / 2.0f) : glm::vec2(0.0f));
+      // Corners seen from above: left and right of a (upstream) and of b.
+      const glm::vec2 al = a + halfSection[i], ar = a - halfSection[i];
+      const glm::vec2 bl = b + halfSection[i + 1], br = b - halfSection[i + 1];
+      auto up = [top](glm::vec2 p) { return glm::vec3(p.x, top, p.y); };
+      auto down = [bottom](glm::vec2 p) { return glm::vec3(p.x, bottom, p.y); };
+      std::vector<Face> faces = {
+          {up(al), up(bl), up(br), up(ar)},          // surface
+          {down(ar), down(br), down(bl), down(al)},  // bed
+          {down(br), down(ar), up(ar), up(br)},      // right bank
+          {down(al), down(bl), up(bl), up(al)},      // left bank
+          {down(ar), down(al), up(al), up(ar)},      // upstream end
+          {down(bl), down(br), up(br), up(bl)},      // downstream end
+      };
+      add("Brook_water_0" + std::to_string(i + 1), "water", faces, 4.0f);
+    }
   }
 
   void pond(const std::string& name, glm::vec2 p, float radius) {
@@ -357,12 +397,12 @@ void buildFarm(LevelBuilder& b) {
 
   // Towards the village, over the brook.
   b.broadleaf("Birch_01", at(6.0f, 30.0f), 0.9f);
-  b.broadleaf("Oak_04", at(-9.0f, 45.0f), 1.0f);
+  b.broadleaf("Oak_04", at(-2.0f, 47.0f), 1.0f);
   b.conifer("Pine_03", at(14.0f, 52.0f), 1.0f);
   b.bush("Bush_04_Leaf", at(0.0f, 39.0f), 1.5f);
   b.grassTuft("Grass_Tuft_04", at(7.0f, 42.0f));
   b.rock("Rock_03", at(-5.0f, 56.0f), {1.2f, 0.9f, 1.0f}, 10.0f);
-  for (int i = 0; i + 1 < 5; ++i) b.brook(kBrookPoints[i], kBrookPoints[i + 1], "Brook_water_0" + std::to_string(i + 1));
+  b.brook(kBrookPoints, std::size(kBrookPoints));
   b.bridge("Bridge_01", kBridge, kStartYawDegrees + 90.0f);
   b.fence("Fence_03", at(-7.0f, 70.0f), at(-7.0f, 80.0f));
   b.fence("Fence_04", at(1.0f, 70.0f), at(1.0f, 80.0f));
@@ -400,6 +440,21 @@ void buildVillage(LevelBuilder& b) {
   b.grassTuft("Grass_Tuft_06", off(9.0f, -1.0f));
 }
 
+// The way from the start to the cube's meadow, lamp posts along its south side, and the
+// standing stones at the ends of the cube's run.
+void buildMeadow(LevelBuilder& b) {
+  const glm::vec2 start(kPlayerStart.x, kPlayerStart.z);
+  const glm::vec2 along = glm::normalize(kWayEnd - start);
+  const glm::vec2 left(along.y, -along.x);
+  const float length = glm::distance(start, kWayEnd);
+  int post = 3;
+  for (float t : {0.3f, 0.45f, 0.6f, 0.75f, 0.9f}) {
+    b.lampPost("Lamp_Post_0" + std::to_string(post++), start + along * (t * length) + left * 5.5f);
+  }
+  b.standingStone("Standing_Stone_01", {kCubeRunStart.x - 6.0f, kCubeRunStart.z - 3.0f});
+  b.standingStone("Standing_Stone_02", {kCubeRunEnd.x - 6.0f, kCubeRunEnd.z + 3.0f});
+}
+
 }  // namespace
 
 const std::vector<LevelMaterial>& levelMaterials() {
@@ -435,6 +490,7 @@ std::vector<LevelObject> buildLevel() {
   builder.objects.push_back({landscapeMesh(), BodyShape::TriangleMesh});
   buildFarm(builder);
   buildVillage(builder);
+  buildMeadow(builder);
   return builder.objects;
 }
 

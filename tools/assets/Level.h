@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
 #include <vector>
@@ -12,6 +13,14 @@ namespace vorn::assets {
 // initial view direction (yaw 170° about +y, level).
 inline constexpr glm::vec3 kPlayerStart{-134.0f, 4.0f, -45.0f};
 inline constexpr float kStartYawDegrees = 170.0f;
+
+// The big cube's run as the game moves it: its centre glides along x = 0 between these
+// two points and back, at a height of 2, the small cubes circling it 0.7 away.
+inline constexpr glm::vec3 kCubeRunStart{0.0f, 2.0f, 0.0f};
+inline constexpr glm::vec3 kCubeRunEnd{0.0f, 2.0f, 30.0f};
+// Where the straight way on foot from the start meets the cube's run (x, z): nothing
+// stands in between, lamp posts line it and standing stones mark the run's ends.
+inline constexpr glm::vec2 kWayEnd{0.0f, 27.0f};
 
 // The landscape's object and body name; the game measures ground contact on it.
 inline constexpr const char* kLandscapeName = "Landscape_Plane_Landscape";

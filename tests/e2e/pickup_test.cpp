@@ -1,0 +1,149 @@
+// The floating cube as a player finds it: from the start, turn to the way the lamp posts
+// line, walk it to the meadow, steer onto the cube as it glides past, and take its paint.
+#include <cmath>
+#include <thread>
+
+#include "support/GameSession.h"
+#include "tools/assets/Level.h"
+
+namespace {
+
+using tm_test::Image;
+using tm_test::Seconds;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr double kRadiansPerCursorPixel = 0.005;  // the mouse look's turn per pixel off centre
+constexpr double kStartYaw = 170.0 * M_PI / 180.0;
+// Radians of view per pixel across the screen: 65 degrees over the height.
+const double kRadiansPerScreenPixel = 2.0 * std::atan(std::tan(65.0 * M_PI / 360.0)) / kHeight;
+
+void sleepFor(double seconds) { std::this_thread::sleep_for(Seconds(seconds)); }
+
+// The cubes' green (the big cube's and the small ones'), unlike any unpainted surface:
+// strongly green with little red or blue. The paint line's corner is left out.
+struct CubePixels {
+  int count = 0;
+  double meanX = 0.0;
+};
+CubePixels cubePixels(const Image& image) {
+  CubePixels found;
+  double sumX = 0.0;
+  for (int y = 40; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (y > image.height - 50 && x < 250) continue;
+      const Image::Rgb p = image.pixel(x, y);
+      if (p.g > 90 && p.g > 3 * std::max(p.r, p.b)) {
+        ++found.count;
+        sumX += x;
+      }
+    }
+  }
+  if (found.count > 0) found.meanX = sumX / found.count;
+  return found;
+}
+
+std::string paintText(const Image& image) {
+  return image.readText(0, kHeight - 20 - 26, 200, kHeight - 20 + 8, {0, 255, 0}, 40);
+}
+
+class PickupTest : public tm_test::GameSession {
+ protected:
+  // Turns the view by `yaw` radians (positive turns left) with one cursor offset, and
+  // makes it again when the view did not change: a cursor move that lands between the
+  // game's reading and its re-centring is lost.
+  void turn(double yaw, double pitch = 0.0) {
+    const int dx = static_cast<int>(std::lround(-yaw / kRadiansPerCursorPixel));
+    const int dy = static_cast<int>(std::lround(-pitch / kRadiansPerCursorPixel));
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      const Image before = screenshot();
+      x->pointAt(window, kWidth / 2 + dx, kHeight / 2 + dy);
+      const Image after =
+          waitForScreen([&before](const Image& image) { return image.meanDifference(before) > 2.0; }, Seconds(3));
+      if (after.width > 0) return;
+    }
+    ADD_FAILURE() << "the view did not turn";
+  }
+
+  // The paint line read against the night sky: look up, read, look back down.
+  std::string paintAgainstTheSky() {
+    turn(0.0, 1.4);
+    const Image sky = waitForScreen(
+        [](const Image& image) { return image.countNear(0, kHeight - 60, 250, kHeight, {0, 0, 0}, 8) > 10000; },
+        Seconds(5));
+    const std::string text = sky.width > 0 ? paintText(sky) : "no sky behind the paint line";
+    turn(0.0, -1.4);
+    return text;
+  }
+};
+
+TEST_F(PickupTest, WalkingTheWayFromTheStartIntoTheCubeGivesTenGreenOnce) {
+  launchIntoGame();
+  const int settled = game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(30));
+  ASSERT_GE(settled, 0);
+  ASSERT_GE(game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(30), settled + 1), 0);
+
+  // Green: yellow is selected first, then blue, brown, green, one wheel step each.
+  x->pointAt(window, kWidth / 2, kHeight / 2);
+  for (int step = 0; step < 3; ++step) {
+    x->xdotool("click 5");
+    sleepFor(0.3);
+  }
+  const Image green = waitForScreen(
+      [](const Image& image) { return image.countNear(0, kHeight - 45, 200, kHeight - 8, {0, 255, 0}, 40) > 40; },
+      Seconds(10));
+  ASSERT_GT(green.width, 0) << "green is not selected";
+  EXPECT_EQ(paintAgainstTheSky(), "green: 50");
+
+  // Face the way: from the start towards where it meets the cube's run.
+  const double wayYaw = std::atan2(vorn::assets::kWayEnd.x - vorn::assets::kPlayerStart.x,
+                                   vorn::assets::kWayEnd.y - vorn::assets::kPlayerStart.z);
+  turn((wayYaw - kStartYaw) / 2.0);
+  turn((wayYaw - kStartYaw) / 2.0);
+  const Image facingTheWay = screenshot();
+  saveScreenshot(facingTheWay, "way-to-the-cube");
+
+  // Walk it; once the cubes show, steer onto them. They are gone once taken.
+  x->keyDown("w");
+  bool seen = false, taken = false;
+  int largest = 0;
+  const auto deadline = Clock::now() + Seconds(180);
+  while (Clock::now() < deadline && game->running()) {
+    game->pump(Seconds(0.3));
+    const Image view = screenshot();
+    const CubePixels cubes = cubePixels(view);
+    if (cubes.count >= 4) {
+      if (!seen) saveScreenshot(view, "cube-in-view");
+      seen = true;
+      largest = std::max(largest, cubes.count);
+      const double offset = cubes.meanX - kWidth / 2.0;
+      if (std::abs(offset) > 8.0) x->pointAt(window, kWidth / 2 + static_cast<int>(std::lround(
+                                                                offset * kRadiansPerScreenPixel / kRadiansPerCursorPixel)),
+                                              kHeight / 2);
+    } else if (seen && largest > 150 && cubes.count == 0) {
+      // Right at the cube, and now nothing of it left anywhere in view.
+      const Image again = screenshot();
+      if (cubePixels(again).count == 0) {
+        taken = true;
+        break;
+      }
+    }
+  }
+  x->keyUp("w");
+  ASSERT_TRUE(seen) << "the cubes never came into view";
+  ASSERT_TRUE(taken) << "walked into nothing: the largest view of the cubes had " << largest << " pixels";
+  EXPECT_EQ(paintAgainstTheSky(), "green: 60");
+
+  // Walking on over the meadow where the cube was gives nothing more, and no cube is
+  // drawn any more.
+  x->holdKey("w", Seconds(2.0));
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    turn(M_PI / 2.0);
+    EXPECT_EQ(cubePixels(screenshot()).count, 0) << "a cube is still drawn";
+  }
+  EXPECT_EQ(paintAgainstTheSky(), "green: 60");
+  x->keyTap("Escape");
+  EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
+}
+
+}  // namespace
