@@ -357,6 +357,7 @@ TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStarts
   // The lost screen reports once a second of real time: its frame time, the time since
   // the last game frame, grows by about a second from one line to the next.
   std::vector<double> reported;
+  game->pump(Seconds(0.5));  // the game's lines from before the lost screen
   for (size_t from = game->lines().size(); reported.size() < 3;) {
     const int line = game->waitForLineStartingWith("frametime:", Seconds(10), from);
     ASSERT_GE(line, 0) << "no frame-time line on the lost screen";
