@@ -64,6 +64,7 @@ void prepareNextFrameMatrices(Game& game) {
   const glm::mat4 viewProjection =
       gameProjection(windowSize.windowWidth, windowSize.windowHeight) * scene.camera->getViewMatrix();
   glUniformMatrix4fv(game.renderer.viewProj, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  game.renderer.viewProjection = viewProjection;
   scene.frustum->extractPlanes(viewProjection);
 }
 
@@ -81,6 +82,8 @@ void runGameFrame(Game& game) {
   drawCountdownLine(scene, game.loop.countdown);
   glUseProgram(scene.sceneProgram->program);
   applyColourHits(scene);
+  scene.paintBalls->draw(*scene.physics, *scene.sceneProgram, game.renderer);
+  scene.physicsView->draw(*scene.physics, game.renderer.viewProjection, scene.sceneProgram->program);
   handleMouse(game.window, static_cast<float>(windowSize.windowWidth), static_cast<float>(windowSize.windowHeight),
               scene, game.input);
   handleKeys(game.window, frameTime, scene, game.input);

@@ -13,14 +13,6 @@ namespace {
 
 constexpr float kShotMass = 1.0f;
 
-struct SwitchBinding {
-  SwitchKey key;
-  int glfwKey;
-};
-constexpr SwitchBinding kSwitches[] = {{SwitchKey::F2, GLFW_KEY_F2}, {SwitchKey::F3, GLFW_KEY_F3},
-                                       {SwitchKey::F4, GLFW_KEY_F4}, {SwitchKey::F5, GLFW_KEY_F5},
-                                       {SwitchKey::F8, GLFW_KEY_F8}, {SwitchKey::F9, GLFW_KEY_F9}};
-
 struct MovementBinding {
   int glfwKey;
   char step;
@@ -48,11 +40,20 @@ void shoot(Scene& scene) {
   const glm::vec3 backAxis(view[0][2], view[1][2], view[2][2]);  // the camera's backward direction
   glm::mat4 start = glm::translate(glm::mat4(1.0f), eye - backAxis);  // one unit in front of the eye
   scene.physics->addObject('s', kShotMass, start, glm::vec3(0.0f));
+  rememberShotColour(*scene.physics, glm::vec3(scene.playerState->getCurrentColour().colour));
   scene.physics->shootSpheres(backAxis);
   scene.playerState->usePaint();
 }
 
 }  // namespace
+
+const std::vector<SwitchBinding>& switchBindings() {
+  static const std::vector<SwitchBinding> bindings = {
+      {SwitchKey::F2, GLFW_KEY_F2}, {SwitchKey::F3, GLFW_KEY_F3}, {SwitchKey::F4, GLFW_KEY_F4},
+      {SwitchKey::F5, GLFW_KEY_F5}, {SwitchKey::F6, GLFW_KEY_F6}, {SwitchKey::F7, GLFW_KEY_F7},
+      {SwitchKey::F8, GLFW_KEY_F8}, {SwitchKey::F9, GLFW_KEY_F9}};
+  return bindings;
+}
 
 std::string toggleSetting(SwitchKey key, RenderSettings& settings) {
   switch (key) {
@@ -75,6 +76,10 @@ std::string toggleSetting(SwitchKey key, RenderSettings& settings) {
           return "Mip-Mapping disabled!";
       }
       break;
+    case SwitchKey::F6:
+      return flip(settings.paintBallsVisible, "Paint balls visible!", "Paint balls hidden!");
+    case SwitchKey::F7:
+      return flip(settings.physicsViewEnabled, "Physics view enabled!", "Physics view disabled!");
     case SwitchKey::F8:
       return flip(settings.cullingEnabled, "View-Frustum-Culling enabled!", "View-Frustum-Culling disabled!");
     case SwitchKey::F9:
@@ -88,7 +93,7 @@ void handleKeys(GLFWwindow* window, float deltaTime, Scene& scene, InputState& i
     glfwSetWindowShouldClose(window, GLFW_TRUE);
     std::cout << "exiting..." << std::endl;
   }
-  for (const SwitchBinding& binding : kSwitches) {
+  for (const SwitchBinding& binding : switchBindings()) {
     if (!wasReleased(window, binding.glfwKey)) continue;
     std::cout << toggleSetting(binding.key, renderSettings) << std::endl;
     if (binding.key == SwitchKey::F3)

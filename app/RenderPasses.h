@@ -50,6 +50,7 @@ struct Renderer {
   GLint model = -1;
   GLint viewProj = -1;
   GLint viewPos = -1;
+  glm::mat4 viewProjection{0.0f};  // the last "view_proj" uploaded: the one the next lit pass draws with
   int culledCount = 0;  // level meshes skipped by culling in the last lit pass
 };
 

@@ -75,6 +75,8 @@ void createScene(Scene& scene, GLFWwindow* window) {
 
   scene.sceneProgram->link();
   scene.depthProgram->link();
+  scene.paintBalls = std::make_unique<PaintBallView>();
+  scene.physicsView = std::make_unique<PhysicsView>();
 }
 
 void placeScene(Scene& scene) {
@@ -93,6 +95,8 @@ void placeScene(Scene& scene) {
 }
 
 void releaseScene(Scene& scene) {
+  scene.physicsView.reset();
+  scene.paintBalls.reset();
   scene.sceneProgram.reset();
   scene.bigCube.reset();
   scene.sceneTexture.reset();

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/GameConfig.h"
+#include "app/PaintBallView.h"
+#include "app/PhysicsView.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PlayerState.h"
 #include "render/Cube.h"
@@ -39,6 +41,8 @@ struct Scene {
   std::unique_ptr<scene::Model> level;
   std::unique_ptr<Frustum> frustum;       // both models point at it
   std::map<std::string, int> meshIndexByName;  // level mesh name -> position in level->meshes
+  std::unique_ptr<PaintBallView> paintBalls;   // F6: shots in flight
+  std::unique_ptr<PhysicsView> physicsView;    // F7: the collision shapes as lines
 
   int orbitFrame = 1;                          // the small cubes' orbit step, one per game frame
   glm::vec3 playerPosition = rules::playerStart;  // the player body's position after the last step

@@ -1,7 +1,7 @@
 #pragma once
 // Render settings: program-wide values switched only by the function keys in a game.
 // The frame loop reads frameTimeEnabled and cullingEnabled; mesh and model drawing
-// read the last four.
+// read wireframe to transparency; the game frame's play views read the last two.
 
 namespace vorn {
 
@@ -15,6 +15,8 @@ struct RenderSettings {
   MipmapMode mipmapMode = MipmapMode::Linear;  // F5: Off -> Nearest -> Linear -> Off
   bool cullingEnabled = true;        // F8: view-frustum culling and the culled-count line
   bool transparencyEnabled = true;   // F9: transparent meshes blend
+  bool paintBallsVisible = false;    // F6: live shots drawn as lit balls
+  bool physicsViewEnabled = false;   // F7: the physics world's wire frames over the scene
 };
 
 // The one instance, program lifetime.

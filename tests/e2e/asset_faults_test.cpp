@@ -171,7 +171,8 @@ std::vector<std::string> unopenable(const std::string& file) {
 std::vector<FaultCase> shaderCases() {
   std::vector<FaultCase> cases;
   for (const char* file : {"Shaders/Shadow.vert", "Shaders/Shadow.frag", "Shaders/Depth_vs.vert",
-                           "Shaders/Depth_fs.frag", "Shaders/Hud_vs.vert", "Shaders/Hud_fs.frag"}) {
+                           "Shaders/Depth_fs.frag", "Shaders/Hud_vs.vert", "Shaders/Hud_fs.frag",
+                           "Shaders/Physics_vs.vert", "Shaders/Physics_fs.frag"}) {
     cases.push_back({file, Damage::Missing, Outcome::FatalShader, unopenable(file)});
     for (Damage damage : {Damage::Empty, Damage::CutToHalf, Damage::RandomBytes})
       cases.push_back({file, damage, Outcome::FatalShader, {}});

@@ -195,7 +195,7 @@ TEST_F(PackageTest, HoldsLauncherProgramWholeAssetTreeDesktopEntryAndIcon) {
   }
   for (const char* file : {"Shaders/Shadow.vert", "Shaders/Shadow.frag", "Shaders/Depth_vs.vert",
                            "Shaders/Depth_fs.frag", "Shaders/Hud_vs.vert", "Shaders/Hud_fs.frag",
-                           "Textures/push.jpg", "Textures/text.dds", "Fonts/arial.ttf",
+                           "Shaders/Physics_vs.vert", "Shaders/Physics_fs.frag", "Textures/push.jpg", "Textures/text.dds", "Fonts/arial.ttf",
                            "Models/Level/Free Cartoon Land 2.obj", "Models/Level/Free Cartoon Land 2.blend.bullet",
                            "Models/gun/M24_R_Low_Poly_Version_3ds.3ds"})
     EXPECT_TRUE(fs::is_regular_file(root / kAssetTree / file)) << file;

@@ -23,14 +23,30 @@ TEST(Switches, EachKeyFlipsItsSettingWithItsMessage) {
       {SwitchKey::F3, "Wireframe disabled!"},
       {SwitchKey::F4, "Bilinear Textures enabled!"},
       {SwitchKey::F4, "Nearest Neighbour Textures enabled!"},
+      {SwitchKey::F6, "Paint balls visible!"},
+      {SwitchKey::F7, "Physics view enabled!"},
       {SwitchKey::F8, "View-Frustum-Culling disabled!"},
       {SwitchKey::F8, "View-Frustum-Culling enabled!"},
       {SwitchKey::F9, "Transparency disabled!"},
       {SwitchKey::F9, "Transparency enabled!"},
+      {SwitchKey::F6, "Paint balls hidden!"},
+      {SwitchKey::F7, "Physics view disabled!"},
   };
+  // The two play views start off: the game looks as it always did until asked.
+  EXPECT_FALSE(settings.paintBallsVisible);
+  EXPECT_FALSE(settings.physicsViewEnabled);
   for (const auto& [key, message] : presses) EXPECT_EQ(vorn::toggleSetting(key, settings), message);
   EXPECT_EQ(settings.frameTimeEnabled, false);
   EXPECT_EQ(settings.cullingEnabled, true);
+  EXPECT_FALSE(settings.paintBallsVisible);
+  EXPECT_FALSE(settings.physicsViewEnabled);
+}
+
+TEST(Switches, AreAskedAboutInKeyOrder) {
+  std::vector<SwitchKey> order;
+  for (const vorn::SwitchBinding& binding : vorn::switchBindings()) order.push_back(binding.key);
+  EXPECT_EQ(order, (std::vector<SwitchKey>{SwitchKey::F2, SwitchKey::F3, SwitchKey::F4, SwitchKey::F5, SwitchKey::F6,
+                                           SwitchKey::F7, SwitchKey::F8, SwitchKey::F9}));
 }
 
 TEST(Switches, F5CyclesMipMappingFromLinear) {
