@@ -2,13 +2,9 @@
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
-#include <iostream>
-#include <sstream>
-#include <stdexcept>
-
 #include "app/Game.h"
-#include "app/GameFlow.h"
 #include "app/GameFrame.h"
+#include "bench/BenchGame.h"
 #include "bench/OffLevelShots.h"
 #include "render/RenderSettings.h"
 #include "support/GameProcess.h"
@@ -22,60 +18,12 @@
 // source root, where ./Quillmoor lies.
 namespace {
 
-constexpr double fixedFrameTime = 1.0 / 60.0;  // the frame time every game frame sees
-constexpr int settleSteps = 180;                // three seconds for new shots to come to rest
+using tm_bench::fixedFrameTime;
+using tm_bench::MutedStandardOutput;
+using tm_bench::resize;
+using tm_bench::sharedGame;
 
-// The level prints its mesh names while it loads; the benchmark tables stay readable.
-class MutedStandardOutput {
- public:
-  MutedStandardOutput() : saved(std::cout.rdbuf(sink.rdbuf())) {}
-  ~MutedStandardOutput() { std::cout.rdbuf(saved); }
-  MutedStandardOutput(const MutedStandardOutput&) = delete;
-  MutedStandardOutput& operator=(const MutedStandardOutput&) = delete;
-
- private:
-  std::ostringstream sink;
-  std::streambuf* saved;
-};
-
-// A visible 3.3 core window on the process's private Xvfb display, made current,
-// with no swap interval: frames go as fast as the renderer allows.
-GLFWwindow* openWindow(int width, int height) {
-  if (tm_test::sharedDisplay().empty() || !glfwInit()) throw std::runtime_error("no X display for GL");
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-  GLFWwindow* window = glfwCreateWindow(width, height, "Teblin Marquo", nullptr, nullptr);
-  if (!window) throw std::runtime_error("no 3.3 core window");
-  glfwMakeContextCurrent(window);
-  glfwSwapInterval(0);
-  glewExperimental = GL_TRUE;
-  if (glewInit() != GLEW_OK) throw std::runtime_error("GLEW did not load");
-  glGetError();
-  return window;
-}
-
-// The game as runGame() assembles it, in its first game frame: past the title, the
-// frame time fixed. Lives until the process ends.
-vorn::Game& sharedGame() {
-  static vorn::Game* game = [] {
-    auto* assembled = new vorn::Game;
-    assembled->window = openWindow(vorn::windowSize.windowWidth, vorn::windowSize.windowHeight);
-    MutedStandardOutput muted;
-    vorn::createScene(assembled->scene, assembled->window);
-    glViewport(0, 0, vorn::windowSize.windowWidth, vorn::windowSize.windowHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    vorn::placeScene(assembled->scene);
-    vorn::setUpRendering(assembled->scene, assembled->renderer);
-    assembled->loop.titleScreen = false;
-    assembled->loop.targetPoints = vorn::rules::pointsToWin;
-    assembled->loop.countdown = vorn::rules::gameLengthSeconds;
-    assembled->loop.frameTime = fixedFrameTime;
-    return assembled;
-  }();
-  glfwMakeContextCurrent(game->window);
-  return *game;
-}
+constexpr int settleSteps = 180;  // three seconds for new shots to come to rest
 
 // Brings the shared game's live shots up to `count` (they are never removed: off
 // the level nothing uses them up) and lets new ones come to rest.
@@ -85,18 +33,6 @@ void liveShots(vorn::Game& game, int count) {
   if (missing <= 0) return;
   tm_bench::addShotsOffLevel(physics, missing);
   for (int i = 0; i < settleSteps; ++i) physics.getWorld().stepSimulation(fixedFrameTime, 1, fixedFrameTime);
-}
-
-// Resizes the window and waits until its framebuffer has the new size.
-void resize(GLFWwindow* window, int width, int height) {
-  glfwSetWindowSize(window, width, height);
-  for (int tries = 0; tries < 200; ++tries) {
-    glfwWaitEventsTimeout(0.01);
-    int w = 0, h = 0;
-    glfwGetFramebufferSize(window, &w, &h);
-    if (w == width && h == height) break;
-  }
-  glfwGetFramebufferSize(window, &vorn::windowSize.windowWidth, &vorn::windowSize.windowHeight);
 }
 
 // Start-up phases --------------------------------------------------------------
@@ -214,14 +150,7 @@ void BM_WindowGameLoop(benchmark::State& state) {
   vorn::Game& game = sharedGame();
   resize(game.window, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   liveShots(game, 250);
-  for (auto _ : state) {
-    glViewport(0, 0, vorn::windowSize.windowWidth, vorn::windowSize.windowHeight);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glfwPollEvents();
-    game.loop.frameTime = fixedFrameTime;
-    vorn::runScreen(game);
-    glfwSwapBuffers(game.window);
-  }
+  for (auto _ : state) tm_bench::runGameLoopPass(game);
   glFinish();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -230,12 +159,7 @@ void BM_WindowGameLoop(benchmark::State& state) {
 void BM_WindowBareLoop(benchmark::State& state) {
   vorn::Game& game = sharedGame();
   resize(game.window, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  for (auto _ : state) {
-    glViewport(0, 0, vorn::windowSize.windowWidth, vorn::windowSize.windowHeight);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glfwPollEvents();
-    glfwSwapBuffers(game.window);
-  }
+  for (auto _ : state) tm_bench::runBareLoopPass(game);
   glFinish();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
