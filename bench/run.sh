@@ -8,6 +8,9 @@
 # with the last commit whose colour-hit step tested every pair (built from a git
 # worktree of that commit with these same benchmark sources). Every figure is the
 # median of TM_BENCH_REPETITIONS runs (default 10) with its spread.
+# The lit pass is timed with the scene fragment shader as shipped, as it was before
+# it was made cheaper, and with a colour-only shader (TM_BENCH_LIT_ROUNDS rounds,
+# default 31, medians).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,6 +21,8 @@ repetitions="${TM_BENCH_REPETITIONS:-10}"
 baseline_commit=276cf5b0c6372872ba4086ddc6f45074896e8f7c
 baseline_tree="$build_dir/baseline-tree"
 baseline_build="$build_dir/baseline-build"
+# The scene fragment shader before the lit pass was made cheaper.
+lit_baseline_commit=9f238b2a345229769ceb017f6de8c9bd6430571e
 
 if ! command -v gnuplot >/dev/null; then
   echo "Installing gnuplot-nox for the plots"
@@ -26,7 +31,7 @@ if ! command -v gnuplot >/dev/null; then
 fi
 
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" --target teblin-bench teblin-bench-gl teblin-marquo game_assets -j"$(nproc)"
+cmake --build "$build_dir" --target teblin-bench teblin-bench-gl teblin-bench-lit teblin-marquo game_assets -j"$(nproc)"
 
 if [[ ! -d "$baseline_tree" ]]; then
   git -C "$root" worktree add --detach "$baseline_tree" "$baseline_commit" >/dev/null
@@ -89,6 +94,13 @@ repetitions="$gl_repetitions" run window "$build_dir/bench/teblin-bench-gl" 'BM_
 awk -F, '/_(median|stddev)"/ { gsub(/"/, "", $1); printf "%-70s real %10.3f  cpu %10.3f %s\n", $1, $3, $4, $5 }' \
   "$results/startup.csv" "$results/frame.csv" "$results/window.csv" > "$results/game.txt"
 cat "$results/game.txt"
+
+# The lit pass at the start view: the shipped scene fragment shader, the one before
+# the lit pass was made cheaper, and a colour-only shader, interleaved in one run at
+# both window sizes.
+git -C "$root" show "$lit_baseline_commit:Quillmoor/Shaders/Shadow.frag" > "$build_dir/Shadow_before.frag"
+"$build_dir/bench/teblin-bench-lit" --rounds "${TM_BENCH_LIT_ROUNDS:-31}" \
+  shipped=./Quillmoor/Shaders/Shadow.frag before="$build_dir/Shadow_before.frag" | tee "$results/lit_pass.txt"
 
 # Peak memory of the real game: title, Enter, ten seconds of play, then VmHWM.
 peak_memory() {
