@@ -10,7 +10,8 @@
 # median of TM_BENCH_REPETITIONS runs (default 10) with its spread.
 # The lit pass is timed with the scene fragment shader as shipped, as it was before
 # it was made cheaper, and with a colour-only shader (TM_BENCH_LIT_ROUNDS rounds,
-# default 31, medians).
+# default 31, medians), and the pictures of the first two are compared; the script
+# stops there when they differ by more than 2/255 on average in a channel.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -31,7 +32,8 @@ if ! command -v gnuplot >/dev/null; then
 fi
 
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" --target teblin-bench teblin-bench-gl teblin-bench-lit teblin-marquo game_assets -j"$(nproc)"
+cmake --build "$build_dir" --target teblin-bench teblin-bench-gl teblin-bench-lit teblin-lit-pictures teblin-marquo \
+  game_assets -j"$(nproc)"
 
 if [[ ! -d "$baseline_tree" ]]; then
   git -C "$root" worktree add --detach "$baseline_tree" "$baseline_commit" >/dev/null
@@ -97,10 +99,13 @@ cat "$results/game.txt"
 
 # The lit pass at the start view: the shipped scene fragment shader, the one before
 # the lit pass was made cheaper, and a colour-only shader, interleaved in one run at
-# both window sizes.
+# both window sizes; then the pictures of both shaders side by side with their
+# differences (docs/images/lit_*).
 git -C "$root" show "$lit_baseline_commit:Quillmoor/Shaders/Shadow.frag" > "$build_dir/Shadow_before.frag"
 "$build_dir/bench/teblin-bench-lit" --rounds "${TM_BENCH_LIT_ROUNDS:-31}" \
   shipped=./Quillmoor/Shaders/Shadow.frag before="$build_dir/Shadow_before.frag" | tee "$results/lit_pass.txt"
+"$build_dir/bench/teblin-lit-pictures" "$root/docs/images" "$build_dir/Shadow_before.frag" \
+  ./Quillmoor/Shaders/Shadow.frag | tee "$results/lit_pictures.txt"
 
 # Peak memory of the real game: title, Enter, ten seconds of play, then VmHWM.
 peak_memory() {
