@@ -1,5 +1,4 @@
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -169,14 +168,15 @@ int main(int argc, char** argv) {
                                    [=] { lookAhead(), swap(); }});
     }
     rows.push_back({"bare loop (clear and swap)", nothing, [&] { tm_bench::runBareLoopPass(game); }, nothing});
+    const Row& colourOnly = rows[rows.size() - 2];
 
     for (const auto& [width, height] : options.sizes) {
       tm_bench::resize(game.window, width, height);
       game.scene.camera->horizontalAngle = startYaw;
       game.scene.camera->verticalAngle = startPitch;
       tm_bench::centrePointer(game);
-      for (Row& row : rows) {
-        sample(row, 1);  // compiles the shader variants' code for this size's tiles
+      for (Row& row : rows) {  // a first sample, not kept: the renderer builds its code on first use
+        sample(row, 1);
         row.msPerFrame.clear();
         row.cpuMsPerFrame.clear();
       }
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
         for (size_t k = 0; k < rows.size(); ++k) {
           sample(rows[(round + k) % rows.size()], options.framesPerSample);
         }
-      printTable(width, height, options, rows, rows[rows.size() - 2]);
+      printTable(width, height, options, rows, colourOnly);
     }
   } catch (const std::exception& error) {
     std::cerr << error.what() << std::endl;
