@@ -145,13 +145,18 @@ BENCHMARK(BM_GameFrame)
 // Frames per second in a real window -------------------------------------------
 
 // The game loop's pass (viewport, clear, events, the game frame, swap) at the
-// window size given, with 250 live shots.
+// window size given, with 250 live shots, and with one play view switched on:
+// 0 none, 1 the paint balls (F6), 2 the physics view (F7).
 void BM_WindowGameLoop(benchmark::State& state) {
   vorn::Game& game = sharedGame();
   resize(game.window, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   liveShots(game, 250);
+  vorn::renderSettings.paintBallsVisible = state.range(2) == 1;
+  vorn::renderSettings.physicsViewEnabled = state.range(2) == 2;
   for (auto _ : state) tm_bench::runGameLoopPass(game);
   glFinish();
+  vorn::renderSettings.paintBallsVisible = false;
+  vorn::renderSettings.physicsViewEnabled = false;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -166,7 +171,8 @@ void BM_WindowBareLoop(benchmark::State& state) {
 
 BENCHMARK(BM_WindowBareLoop)->ArgNames({"width", "height"})->Args({800, 600})->Args({1280, 720})
     ->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_WindowGameLoop)->ArgNames({"width", "height"})->Args({800, 600})->Args({1280, 720})
+BENCHMARK(BM_WindowGameLoop)->ArgNames({"width", "height", "view"})
+    ->Args({800, 600, 0})->Args({1280, 720, 0})->Args({800, 600, 1})->Args({800, 600, 2})
     ->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
