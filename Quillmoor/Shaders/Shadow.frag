@@ -29,9 +29,17 @@ const float LAMP_QUADRATIC = 0.017;
 // Light that still reaches shadowed ground, so shadows stay readable, never black.
 const float SHADOW_FLOOR = 0.25;
 // Ambient light as from an open sky: surfaces facing up get more than those facing
-// down, so sides turned away from the sun keep their shape.
-const float AMBIENT_FROM_BELOW = 0.8;
-const float AMBIENT_FROM_ABOVE = 2.0;
+// down, so sides turned away from the sun keep their shape; strong enough that a
+// surface turned from the sun keeps its colour readable (a little under half its
+// sunlit brightness), never sinking towards black.
+const float AMBIENT_FROM_BELOW = 4.5;
+const float AMBIENT_FROM_ABOVE = 6.0;
+// A coat of paint hides the texture's colours and keeps its light and dark as texture
+// detail around the paint's own colour, so that painting changes a surface plainly
+// even where the paint is close to the texture's colour (brown on bark).
+const vec3 LUMA = vec3(0.2126, 0.7152, 0.0722);
+const float COAT_BASE = 0.35;
+const float COAT_DETAIL = 0.75;
 // Slope-scaled depth bias against acne, on top of the depth pass's polygon offset:
 // BIAS_SLOPE * tan(angle to the sun), up to BIAS_SLOPE * MAX_TANGENT.
 const float BIAS_SLOPE = 0.0005;
@@ -50,6 +58,7 @@ flat in vec3 sun_diffuse;
 flat in vec3 sun_specular;
 flat in vec3 lamp_diffuse;
 flat in vec3 lamp_specular;
+flat in float paint_coat;
 
 uniform Light lights[2];
 uniform vec3 view_pos;
@@ -87,6 +96,7 @@ void main() {
   vec3 toViewer = normalize(view_pos - world_position);
   float normalDotViewer = dot(normal, toViewer);
   vec4 texel = texture_bool == 1 ? texture(color_texture, tex_coords) : vec4(1.0);
+  vec3 albedo = mix(texel.rgb, vec3(COAT_BASE + COAT_DETAIL * dot(texel.rgb, LUMA)), paint_coat);
   float sky = mix(AMBIENT_FROM_BELOW, AMBIENT_FROM_ABOVE, 0.5 + 0.5 * normal.y);
 
   float sunCosine = dot(normal, sun_direction);
@@ -105,7 +115,7 @@ void main() {
 
   vec3 diffuse = sky * ambient_colour + (sunLight * sunFacing) * sun_diffuse +
                  (lampLight * max(lampCosine, 0.0)) * lamp_diffuse;
-  vec3 colour = texel.rgb * diffuse + (sunLight * sunShine) * sun_specular + (lampLight * lampShine) * lamp_specular;
+  vec3 colour = albedo * diffuse + (sunLight * sunShine) * sun_specular + (lampLight * lampShine) * lamp_specular;
   float alpha = transparent == 1 ? TRANSPARENT_ALPHA * texel.a : 1.0;
   fragment_color = vec4(colour, alpha);
 }

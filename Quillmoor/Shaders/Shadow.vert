@@ -40,6 +40,7 @@ uniform mat4 view_proj;        // world to the camera's clip space
 uniform mat4 light_view_proj;  // world to shadow-map texture space (bias included)
 uniform Material material;
 uniform Light lights[2];
+uniform int texture_bool;
 
 out vec3 world_position;
 out vec3 world_normal;
@@ -54,6 +55,7 @@ flat out vec3 sun_diffuse;      // light colour times material colour, per term
 flat out vec3 sun_specular;
 flat out vec3 lamp_diffuse;
 flat out vec3 lamp_specular;
+flat out float paint_coat;      // 1 for a painted textured mesh: the paint covers the texture
 
 void main() {
   vec4 world = model * vec4(position, 1.0);
@@ -73,4 +75,6 @@ void main() {
   sun_specular = SPECULAR_STRENGTH * lights[SUN].specular * material.specular;
   lamp_diffuse = lights[LAMP].diffuse * material.diffuse;
   lamp_specular = SPECULAR_STRENGTH * lights[LAMP].specular * material.specular;
+  // Unpainted meshes are drawn in white material; any other colour is paint.
+  paint_coat = texture_bool == 1 && material.diffuse != vec3(1.0) ? 1.0 : 0.0;
 }

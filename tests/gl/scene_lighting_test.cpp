@@ -10,7 +10,9 @@
 #include "app/RenderPasses.h"
 #include "render/Cube.h"
 #include "render/Model.h"
+#include "render/Mesh.h"
 #include "render/Shader.h"
+#include "render/Texture.h"
 #include "view/Frustum.h"
 #include "support/GlTest.h"
 
@@ -202,11 +204,129 @@ TEST_F(SceneLightingTest, SunLightsFacingSidesAndTheCubeShadowsTheTexturedGround
   const Pixel groundShadowed = pixelAt({-1.6f, 0.0f, -1.6f});  // under the cube, seen from the sun
 
   EXPECT_GT(topFace[1], topFace[0] + 40) << "the cube is green";
-  EXPECT_GT(brightness(topFace), 2 * brightness(leftFace));
+  // The sun plainly lights the side facing it; the sky keeps the other side readable.
+  EXPECT_GT(2 * brightness(topFace), 3 * brightness(leftFace));
   EXPECT_GT(brightness(groundLit), brightness(groundShadowed) + 60);
   EXPECT_GT(brightness(groundShadowed), 0) << "shadows are dim, not black";
   EXPECT_GT(groundLit[0], groundLit[2] + 40) << "the sand texture shows";
   EXPECT_EQ(groundLit[3], 255);
+}
+
+// CIE L*a*b* of an sRGB pixel (0..255 per channel), D65 white.
+glm::vec3 labOf(glm::vec3 srgb) {
+  auto linear = [](float c) {
+    c /= 255.0f;
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+  };
+  const glm::vec3 l(linear(srgb.r), linear(srgb.g), linear(srgb.b));
+  const glm::vec3 xyz(0.4124f * l.r + 0.3576f * l.g + 0.1805f * l.b, 0.2126f * l.r + 0.7152f * l.g + 0.0722f * l.b,
+                      0.0193f * l.r + 0.1192f * l.g + 0.9505f * l.b);
+  auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; };
+  const float fx = f(xyz.x / 0.95047f), fy = f(xyz.y), fz = f(xyz.z / 1.08883f);
+  return {116.0f * fy - 16.0f, 500.0f * (fx - fy), 200.0f * (fy - fz)};
+}
+
+// Every kind of level object with every paint it takes, lit as in the game, seen before
+// and after painting: facing the sun, and turned away from it into the sky's light.
+// - The paint must change the surface at a glance: the CIE76 colour difference (Delta E)
+//   of the mean colour at least 15, where 2.3 is just noticeable side by side and 10 is
+//   plain to see; 15 leaves room for the texture's spots and the rasteriser's rounding.
+// - A painted surface turned from the sun keeps its colour readable: at least a third
+//   of its sunlit lightness (L*, as the eye judges it) and, for the saturated paints, its hue within 20 degrees
+//   and a chroma of at least 15 (not a dull grey or a shift towards another colour).
+TEST_F(SceneLightingTest, PaintVisiblyChangesEveryKindOfObjectInSunAndShade) {
+  scene->link();
+  setLightsAndMaterial();
+  setVec3("material.specular", glm::vec3(0.5f));  // as every lit pass after the first
+  const vorn::ShadowMap shadow = vorn::ShadowMap::create();  // a depth texture on unit 0; no shadows cast here
+  makeImageTarget();
+  glViewport(0, 0, kImageSize, kImageSize);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadow.texture);
+
+  const glm::vec3 brown(139.0f / 255.0f, 69.0f / 255.0f, 19.0f / 255.0f);
+  const std::vector<glm::vec3> everyPaint = {{0, 0, 1}, brown, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+  struct Kind {
+    const char* name;     // decides what the mesh takes
+    const wchar_t* texture;
+    std::vector<glm::vec3> paints;
+  };
+  const Kind kinds[] = {
+      {"Oak_01_Tree", L"./Quillmoor/Models/Level/bark.jpg", {brown}},
+      {"Oak_01_Leaf", L"./Quillmoor/Models/Level/leaves.jpg", {{0, 1, 0}}},
+      {"Pine_01_Leaf", L"./Quillmoor/Models/Level/pine.jpg", {{0, 1, 0}}},
+      {"Landscape_Plane_Landscape", L"./Quillmoor/Models/Level/grass.jpg", {{0, 1, 0}}},
+      {"Farm_Pond_water", L"./Quillmoor/Models/Level/water.jpg", {{0, 0, 1}}},
+      {"Bay_Window_01", L"./Quillmoor/Models/Level/glass.jpg", {{0, 0, 1}}},
+      {"House_01", L"./Quillmoor/Models/Level/plaster.jpg", everyPaint},
+      {"Roof_01", L"./Quillmoor/Models/Level/roof.jpg", everyPaint},
+      {"Fence_01", L"./Quillmoor/Models/Level/planks.jpg", everyPaint},
+      {"Rock_01", L"./Quillmoor/Models/Level/stone.jpg", everyPaint},
+      {"Haystack_01", L"./Quillmoor/Models/Level/straw.jpg", everyPaint},
+  };
+  const glm::vec3 sun = glm::normalize(glm::vec3(50, 100, 50));
+  const glm::vec3 awayFromSun = glm::normalize(glm::vec3(-50, 0, -50));
+
+  // The mean colour of the middle of a 2 x 2 quad facing `facing`, seen obliquely.
+  const auto meanColour = [&](vorn::scene::Mesh& mesh, glm::vec3 facing) {
+    const glm::vec3 side = glm::normalize(glm::cross(facing, std::abs(facing.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0)));
+    const glm::mat4 model = glm::inverse(glm::lookAt(glm::vec3(0.0f), -facing, std::abs(facing.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0)));
+    const glm::vec3 eye = glm::normalize(facing + 0.6f * side) * 2.5f;
+    const glm::mat4 viewProjection = glm::perspective(glm::radians(30.0f), 1.0f, 0.1f, 10.0f) *
+                                     glm::lookAt(eye, glm::vec3(0.0f), std::abs(facing.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0));
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(scene->program);
+    glUniformMatrix4fv(at("view_proj"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(at("model"), 1, GL_FALSE, glm::value_ptr(model));
+    setVec3("view_pos", eye);
+    mesh.draw(*scene, false, true, vorn::MipmapMode::Linear);
+    const auto image = readPixels(kImageSize / 2 - 32, kImageSize / 2 - 32, 64, 64);
+    glm::vec3 sum(0.0f);
+    for (std::size_t i = 0; i < image.size(); i += 4) sum += glm::vec3(image[i], image[i + 1], image[i + 2]);
+    return sum / static_cast<float>(image.size() / 4);
+  };
+
+  const auto hueDegrees = [](glm::vec3 lab) { return glm::degrees(std::atan2(lab.z, lab.y)); };
+  const auto chroma = [](glm::vec3 lab) { return std::hypot(lab.y, lab.z); };
+  for (const Kind& kind : kinds) {
+    const GLuint texture = vorn::loadTextureFile(kind.texture);
+    ASSERT_NE(texture, 0u) << kind.name;
+    // A quad in its own xy plane facing +z, the texture tiled twice across it.
+    const std::vector<vorn::scene::Vertex> corners = {{{-1, -1, 0}, {0, 0, 1}, {0, 0}},
+                                                       {{1, -1, 0}, {0, 0, 1}, {2, 0}},
+                                                       {{1, 1, 0}, {0, 0, 1}, {2, 2}},
+                                                       {{-1, 1, 0}, {0, 0, 1}, {0, 2}}};
+    vorn::scene::Mesh mesh(corners, {0, 1, 2, 0, 2, 3}, {{texture, "texture_diffuse"}}, kind.name);
+    for (const glm::vec3& paint : kind.paints) {
+      glm::vec3 painted[2];  // L*a*b* in the sun, turned away
+      for (int side = 0; side < 2; ++side) {
+        const glm::vec3 facing = side == 0 ? sun : awayFromSun;
+        mesh.setColour(glm::vec3(1.0f));
+        const glm::vec3 before = labOf(meanColour(mesh, facing));
+        mesh.setColour(paint);
+        ASSERT_TRUE(mesh.painted) << kind.name;
+        painted[side] = labOf(meanColour(mesh, facing));
+        EXPECT_GE(glm::distance(before, painted[side]), 15.0f)
+            << kind.name << (side == 0 ? " in the sun" : " turned away") << ", paint " << paint.r << " " << paint.g
+            << " " << paint.b << ": L*a*b* " << before.x << " " << before.y << " " << before.z << " becomes "
+            << painted[side].x << " " << painted[side].y << " " << painted[side].z;
+      }
+      SCOPED_TRACE(std::string(kind.name) + ", paint " + std::to_string(paint.r) + " " + std::to_string(paint.g) + " " +
+                   std::to_string(paint.b) + ": in the sun L*a*b* " + std::to_string(painted[0].x) + " " +
+                   std::to_string(painted[0].y) + " " + std::to_string(painted[0].z) + ", turned away " +
+                   std::to_string(painted[1].x) + " " + std::to_string(painted[1].y) + " " + std::to_string(painted[1].z));
+      EXPECT_GE(painted[1].x, painted[0].x / 3.0f) << "the painted side turned from the sun sinks towards black";
+      if (chroma(painted[0]) >= 40.0f) {
+        EXPECT_GE(chroma(painted[1]), 15.0f) << "the paint turns grey away from the sun";
+        const float shift = std::abs(std::remainder(hueDegrees(painted[1]) - hueDegrees(painted[0]), 360.0f));
+        EXPECT_LE(shift, 20.0f) << "the paint turns another colour away from the sun";
+      }
+    }
+  }
 }
 
 }  // namespace
