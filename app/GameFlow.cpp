@@ -28,7 +28,10 @@ bool isHeld(GLFWwindow* window, int key) {
 }
 
 void draw(HUD& overlay, const OverlayText& text) {
-  overlay.renderText(text.text, text.x, text.y, text.scale, text.colour);
+  if (text.outlined)
+    overlay.renderOutlinedText(text.text, text.x, text.y, text.scale, text.colour);
+  else
+    overlay.renderText(text.text, text.x, text.y, text.scale, text.colour);
 }
 
 void draw(HUD& overlay, const OverlayTexts& texts) {
@@ -122,16 +125,16 @@ OverlayTexts resultTexts(bool won, int width, int height) {
 
 OverlayText paintLine(const ColourEntry& colour, int width) {
   return {colour.name + ": " + std::to_string(static_cast<int>(colour.colour[3])), 10, 20,
-          scaleFor(width, kGameTextScale), glm::vec3(colour.colour)};
+          scaleFor(width, kGameTextScale), glm::vec3(colour.colour), true};
 }
 
 OverlayText pointsLine(int points, int width, int height) {
-  return {"Points: " + std::to_string(points), 10, at(height, 0.95), scaleFor(width, kGameTextScale), kWhite};
+  return {"Points: " + std::to_string(points), 10, at(height, 0.95), scaleFor(width, kGameTextScale), kWhite, true};
 }
 
 OverlayText countdownLine(int countdown, int width, int height) {
   return {"Countdown: " + std::to_string(countdown), at(width, 0.175), at(height, 0.95),
-          scaleFor(width, kGameTextScale), kWhite};
+          scaleFor(width, kGameTextScale), kWhite, true};
 }
 
 void drawPaintAndPointsLines(Scene& scene) {

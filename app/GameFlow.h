@@ -26,6 +26,7 @@ struct OverlayText {
   int y = 0;
   float scale = 1.0f;
   glm::vec3 colour{1.0f};
+  bool outlined = false;  // drawn with a contrasting outline: the lines over the game's view
 };
 using OverlayTexts = std::vector<OverlayText>;
 

@@ -1,5 +1,8 @@
 #include "view/GlyphLayout.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace vorn {
@@ -21,6 +24,13 @@ GlyphQuad glyphQuad(const Glyph& glyph, int penX, int penY, float scale) {
 int advancePen(int penX, const Glyph& glyph, float scale) {
   return static_cast<int>(static_cast<float>(penX) + static_cast<float>(glyph.advance >> 6) * scale);
 }
+
+glm::vec3 outlineColour(glm::vec3 colour) {
+  const float luminance = 0.2126f * colour.r + 0.7152f * colour.g + 0.0722f * colour.b;
+  return luminance >= 0.5f ? glm::vec3(0.0f) : glm::vec3(1.0f);
+}
+
+int outlineWidth(float scale) { return std::max(1, static_cast<int>(std::lround(scale * 2.0f))); }
 
 glm::mat4 overlayProjection(float width, float height) {
   return glm::orthoRH_NO(0.0f, width, 0.0f, height, -1.0f, 1.0f);

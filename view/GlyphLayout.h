@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 namespace vorn {
 
@@ -27,6 +28,12 @@ GlyphQuad glyphQuad(const Glyph& glyph, int penX, int penY, float scale);
 
 // The pen position after `glyph`: whole pixels, the scaled advance truncated toward zero.
 int advancePen(int penX, const Glyph& glyph, float scale);
+
+// The outline that keeps a text of `colour` readable over any background: black around
+// light colours, white around dark ones (blue, red, brown), judged by luminance.
+glm::vec3 outlineColour(glm::vec3 colour);
+// How far, in whole pixels, the outline reaches beyond the letters at `scale`.
+int outlineWidth(float scale);
 
 // Window pixels (origin bottom-left, y up, depth -1..1) to clip space.
 glm::mat4 overlayProjection(float width, float height);

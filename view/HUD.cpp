@@ -124,6 +124,24 @@ void HUD::createQuadBuffer() {
 }
 
 void HUD::renderText(std::string text, int x, int y, float scale, glm::vec3 colour) {
+  drawGlyphs(text, x, y, scale, colour);
+}
+
+void HUD::renderOutlinedText(const std::string& text, int x, int y, float scale, glm::vec3 colour) {
+  const int width = outlineWidth(scale);
+  const glm::vec3 outline = outlineColour(colour);
+  // The outline writes no depth: with the depth test on, the letters drawn over it at
+  // the same depth would be refused.
+  GLboolean depthWrites = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  glDepthMask(GL_FALSE);
+  for (const glm::ivec2 shift : {glm::ivec2(-width, 0), glm::ivec2(width, 0), glm::ivec2(0, -width), glm::ivec2(0, width)})
+    drawGlyphs(text, x + shift.x, y + shift.y, scale, outline);
+  glDepthMask(depthWrites);
+  renderText(text, x, y, scale, colour);
+}
+
+void HUD::drawGlyphs(const std::string& text, int x, int y, float scale, glm::vec3 colour) {
   glUseProgram(shader->program);
   glUniform3f(textColourLocation, colour.r, colour.g, colour.b);
   glActiveTexture(GL_TEXTURE0);

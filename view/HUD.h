@@ -34,6 +34,10 @@ class HUD {
   // glyph metrics, `colour` is RGB in 0..1. A character without a glyph (codes above 127
   // among them) gets an all-zero entry in the table and draws nothing.
   virtual void renderText(std::string text, int x, int y, float scale, glm::vec3 colour);
+  // renderText with an outline in the contrasting shade of outlineColour() drawn
+  // around the letters first (without depth writes), so the text reads over bright and
+  // dark ground alike. The letters keep their colour, place and size.
+  void renderOutlinedText(const std::string& text, int x, int y, float scale, glm::vec3 colour);
 
   // Maps pixels of a drawing area of width x height to the window, so that texts keep
   // their places and size after a resize. Leaves the current program as it found it.
@@ -48,6 +52,7 @@ class HUD {
 
  private:
   void loadGlyphs();
+  void drawGlyphs(const std::string& text, int x, int y, float scale, glm::vec3 colour);
   void createQuadBuffer();
   void release();
 };

@@ -295,3 +295,48 @@ TEST_F(HudTest, ReleasesItsGlObjectsAndMovesOwnership) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines over the game's view must read on every ground the game shows: the night
+// sky, the lamp's bright yellow spot, grass, paint of every colour. Readable here: a
+// good number of pixels in the line's box that stand out from the ground by at least
+// 30 % in luminance (the letters, or their outline where the letters match the ground).
+TEST_F(HudTest, OutlinedGameLinesStandOutOnEveryGround) {
+  vorn::HUD hud(kWidth, kHeight);
+  const glm::vec3 brown(139.0f / 255.0f, 69.0f / 255.0f, 19.0f / 255.0f);
+  const glm::vec3 texts[] = {{1, 1, 1}, {0, 0, 1}, brown, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+  const glm::vec3 grounds[] = {{0, 0, 0},       {1, 1, 1}, {1, 1, 0.3f}, {0.45f, 0.7f, 0.3f},
+                               {0, 0, 1},       brown,     {0, 1, 0},    {1, 0, 0}};
+  const auto luminance = [](float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; };
+  const int x = 10, y = 40;
+  const float scale = 0.48f;  // the game's lines at 800 x 600
+  for (const glm::vec3& ground : grounds) {
+    for (const glm::vec3& colour : texts) {
+      glClearColor(ground.r, ground.g, ground.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      hud.renderOutlinedText("blue: 50", x, y, scale, colour);
+      const std::vector<unsigned char> box = readPixels(0, y - 16, 140, 44);
+      const float groundLuminance = luminance(ground.r, ground.g, ground.b) * 255.0f;
+      int standingOut = 0;
+      for (std::size_t i = 0; i < box.size(); i += 4)
+        if (std::abs(luminance(box[i], box[i + 1], box[i + 2]) - groundLuminance) >= 0.3f * 255.0f) ++standingOut;
+      EXPECT_GE(standingOut, 150) << standingOut << " text (" << colour.r << ", " << colour.g << ", " << colour.b << ") on ("
+                                  << ground.r << ", " << ground.g << ", " << ground.b << ")";
+    }
+  }
+  clear();
+}
+
+// The outline never changes the letters: over black, the letters' own pixels keep
+// the text's colour (a white outline shows around dark text only).
+TEST_F(HudTest, OutlineLeavesTheLettersInTheirColour) {
+  vorn::HUD hud(kWidth, kHeight);
+  hud.renderOutlinedText("H", 50, 100, 1.0f, glm::vec3(1.0f, 1.0f, 0.0f));  // black outline: invisible on black
+  for (const Pixel& p : lit()) {
+    EXPECT_EQ(p.b, 0) << "at " << p.x << "," << p.y;
+    EXPECT_NEAR(p.r, p.g, 1) << "at " << p.x << "," << p.y;
+  }
+}
+
+}  // namespace
