@@ -83,7 +83,6 @@ TEST_F(GameTest, FunctionKeysSwitchAndConfirmThenEscapeEnds) {
   launchIntoGame();
   sleepFor(1.5);  // the first game frame draws no scene: its view matrices come at its end
   const Image before = screenshot();
-  saveScreenshot(before, "game");
 
   struct Press {
     const char* key;
@@ -301,6 +300,7 @@ TEST_F(GameTest, TheSpaceBarLiftsThePlayerOnlyNearTheGround) {
   sleepFor(2.0);
   Image marked;
   ASSERT_GT(shootGreenAt(kBushDx, kBushDy, marked), 0) << "three shots scored nothing";
+  saveScreenshot(marked, "game");
   sleepFor(1.0);
   const double resting = paintedBushRow(screenshot());
   ASSERT_GE(resting, 0.0) << "the painted bush is not in view";

@@ -1,5 +1,6 @@
 // The floating cube as a player finds it: from the start, turn to the way the lamp posts
 // line, walk it to the meadow, steer onto the cube as it glides past, and take its paint.
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -49,20 +50,27 @@ std::string paintText(const Image& image) {
 
 class PickupTest : public tm_test::GameSession {
  protected:
-  // Turns the view by `yaw` radians (positive turns left) with one cursor offset, and
-  // makes it again when the view did not change: a cursor move that lands between the
-  // game's reading and its re-centring is lost.
+  // Turns the view by `yaw` radians (positive turns left) and `pitch` (positive looks
+  // up) in equal cursor offsets of at most 250 pixels, each made again when the view did
+  // not change: a cursor move that lands between the game's reading and its re-centring
+  // is lost.
   void turn(double yaw, double pitch = 0.0) {
     const int dx = static_cast<int>(std::lround(-yaw / kRadiansPerCursorPixel));
     const int dy = static_cast<int>(std::lround(-pitch / kRadiansPerCursorPixel));
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      const Image before = screenshot();
-      x->pointAt(window, kWidth / 2 + dx, kHeight / 2 + dy);
-      const Image after =
-          waitForScreen([&before](const Image& image) { return image.meanDifference(before) > 2.0; }, Seconds(3));
-      if (after.width > 0) return;
+    const int steps = std::max(1, (std::max(std::abs(dx), std::abs(dy)) + 249) / 250);
+    for (int step = 0; step < steps; ++step) {
+      const int stepX = dx * (step + 1) / steps - dx * step / steps;
+      const int stepY = dy * (step + 1) / steps - dy * step / steps;
+      bool turned = false;
+      for (int attempt = 0; attempt < 4 && !turned; ++attempt) {
+        const Image before = screenshot();
+        x->pointAt(window, kWidth / 2 + stepX, kHeight / 2 + stepY);
+        turned = waitForScreen([&before](const Image& image) { return image.meanDifference(before) > 2.0; },
+                               Seconds(3))
+                     .width > 0;
+      }
+      if (!turned) ADD_FAILURE() << "the view did not turn";
     }
-    ADD_FAILURE() << "the view did not turn";
   }
 
   // The paint line read against the night sky: look up, read, look back down.
@@ -134,8 +142,9 @@ TEST_F(PickupTest, WalkingTheWayFromTheStartIntoTheCubeGivesTenGreenOnce) {
   ASSERT_TRUE(taken) << "walked into nothing: the largest view of the cubes had " << largest << " pixels";
   EXPECT_EQ(paintAgainstTheSky(), "green: 60");
 
-  // Walking on over the meadow where the cube was gives nothing more, and no cube is
-  // drawn any more.
+  // Walking back over the meadow where the cube was (the hills rise ahead) gives nothing
+  // more, and no cube is drawn any more.
+  turn(M_PI);
   x->holdKey("w", Seconds(2.0));
   for (int quarter = 0; quarter < 4; ++quarter) {
     turn(M_PI / 2.0);
