@@ -13,8 +13,6 @@ namespace vorn {
 
 namespace {
 
-constexpr glm::vec3 kBallSpecular{0.5f, 0.5f, 0.5f};  // as the cubes'
-
 int channel(float value) { return static_cast<int>(value * 255.0f + 0.5f) & 0xff; }
 
 // The uniforms the ball draws change, read back so they can be restored.
@@ -59,7 +57,7 @@ void PaintBallView::draw(const PhysicsManager& physics, const Shader& sceneProgr
   if (shots.size() == 0) return;
   const LitPassUniforms saved(sceneProgram.program, renderer);
   glUniform1i(renderer.textureBool, 0);
-  glUniform3fv(renderer.materialSpecular, 1, glm::value_ptr(kBallSpecular));
+  glUniform3fv(renderer.materialSpecular, 1, glm::value_ptr(kLitObjectSpecular));
   for (int i = 0; i < shots.size(); ++i) {
     const btRigidBody* shot = shots[i];
     const btVector3 centre = shot->getWorldTransform().getOrigin();

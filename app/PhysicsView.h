@@ -14,7 +14,7 @@ class PhysicsManager;
 
 namespace vorn {
 
-// Owns its program, vertex array and vertex buffer; move-only by its members' rules.
+// Owns its program, vertex array and vertex buffer; not copyable.
 // Needs a current GL context for its whole life.
 class PhysicsView {
  public:

@@ -23,7 +23,6 @@ constexpr double kLampInnerCone = 0.21816616;  // 12.5 degrees
 constexpr double kLampOuterCone = 0.44505894;  // 25.5 degrees
 constexpr float kShininess = 32.0f;
 const glm::vec3 kWhite{1.0f};
-const glm::vec3 kCubeSpecular{0.5f};
 
 void setVec3(GLuint program, const char* name, const glm::vec3& value) {
   glUniform3fv(glGetUniformLocation(program, name), 1, glm::value_ptr(value));
@@ -38,7 +37,7 @@ void drawCube(scene::Cube& cube, const Renderer& renderer) {
   const glm::vec3 colour = cube.getColour();
   glUniform3fv(renderer.materialAmbient, 1, glm::value_ptr(colour));
   glUniform3fv(renderer.materialDiffuse, 1, glm::value_ptr(colour));
-  glUniform3fv(renderer.materialSpecular, 1, glm::value_ptr(kCubeSpecular));
+  glUniform3fv(renderer.materialSpecular, 1, glm::value_ptr(kLitObjectSpecular));
   setMat4(renderer.model, cube.modelMatrix);
   cube.draw();
 }
@@ -165,7 +164,7 @@ void drawLitPass(Scene& scene, Renderer& renderer) {
     for (scene::Cube& cube : scene.smallCubes) drawCube(cube, renderer);
   glUniform3fv(renderer.materialAmbient, 1, glm::value_ptr(kWhite));
   glUniform3fv(renderer.materialDiffuse, 1, glm::value_ptr(kWhite));
-  glUniform3fv(renderer.materialSpecular, 1, glm::value_ptr(kCubeSpecular));
+  glUniform3fv(renderer.materialSpecular, 1, glm::value_ptr(kLitObjectSpecular));
   if (scene.pickupActive) drawCube(*scene.bigCube, renderer);
 
   drawPaintAndPointsLines(scene);

@@ -1,10 +1,15 @@
 #pragma once
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 
 namespace vorn {
 
 struct Scene;
+
+// The highlight colour of the small lit objects drawn in the lit pass's own colours (the
+// cubes, and the paint balls when they are shown).
+inline constexpr glm::vec3 kLitObjectSpecular{0.5f, 0.5f, 0.5f};
 
 // The sun's matrices for the shadow map. The projection's vertical angle is the
 // number 360 taken as radians (so the tangent of half of it is tan 180), aspect 1,
