@@ -6,13 +6,14 @@
 #include "app/Game.h"
 #include "app/GameConfig.h"
 #include "app/GameFrame.h"
+#include "base/Facts.h"
 
 namespace vorn {
 
 namespace {
 
-constexpr double kBigTextScale = 0.0012;   // title, loading and result texts, times the width
-constexpr double kGameTextScale = 0.0006;  // texts during a game, times the width
+constexpr double kBigTextScale = facts::overlayPlaces.bigTextScale;
+constexpr double kGameTextScale = facts::overlayPlaces.gameTextScale;
 const glm::vec3 kWhite{1.0f, 1.0f, 1.0f};
 const glm::vec3 kYellow{1.0f, 1.0f, 0.0f};
 
@@ -124,17 +125,18 @@ OverlayTexts resultTexts(bool won, int width, int height) {
 }
 
 OverlayText paintLine(const ColourEntry& colour, int width) {
-  return {colour.name + ": " + std::to_string(static_cast<int>(colour.colour[3])), 10, 20,
-          scaleFor(width, kGameTextScale), glm::vec3(colour.colour), true};
+  return {colour.name + ": " + std::to_string(static_cast<int>(colour.colour[3])), facts::overlayPlaces.paintLineX,
+          facts::overlayPlaces.paintLineY, scaleFor(width, kGameTextScale), glm::vec3(colour.colour), true};
 }
 
 OverlayText pointsLine(int points, int width, int height) {
-  return {"Points: " + std::to_string(points), 10, at(height, 0.95), scaleFor(width, kGameTextScale), kWhite, true};
+  return {"Points: " + std::to_string(points), facts::overlayPlaces.pointsLineX,
+          at(height, facts::overlayPlaces.topLinesY), scaleFor(width, kGameTextScale), kWhite, true};
 }
 
 OverlayText countdownLine(int countdown, int width, int height) {
-  return {"Countdown: " + std::to_string(countdown), at(width, 0.175), at(height, 0.95),
-          scaleFor(width, kGameTextScale), kWhite, true};
+  return {"Countdown: " + std::to_string(countdown), at(width, facts::overlayPlaces.countdownX),
+          at(height, facts::overlayPlaces.topLinesY), scaleFor(width, kGameTextScale), kWhite, true};
 }
 
 void drawPaintAndPointsLines(Scene& scene) {

@@ -6,6 +6,7 @@
 
 #include "app/Game.h"
 #include "app/GameFlow.h"
+#include "base/Facts.h"
 
 namespace vorn {
 
@@ -19,7 +20,7 @@ void testGround(Game& game) {
 void bindShadowMapForLitPass(Game& game) {
   const GLuint program = game.scene.sceneProgram->program;
   glUseProgram(program);
-  glUniformMatrix4fv(glGetUniformLocation(program, "light_view_proj"), 1, GL_FALSE,
+  glUniformMatrix4fv(glGetUniformLocation(program, facts::sceneUniforms.lightViewProjection), 1, GL_FALSE,
                      glm::value_ptr(game.renderer.light.shadowMatrix));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, game.renderer.shadowMap.texture);

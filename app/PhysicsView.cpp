@@ -4,6 +4,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/GameConfig.h"
+#include "base/Facts.h"
 #include "physics/BulletDebugDrawer.h"
 #include "physics/PhysicsManager.h"
 #include "render/RenderSettings.h"
@@ -28,9 +29,11 @@ void leaveOutOfTheView(btCollisionObject* object) {
 
 }  // namespace
 
-PhysicsView::PhysicsView() : program(assets::physicsViewVertexShader, assets::physicsViewFragmentShader) {
+PhysicsView::PhysicsView()
+    : program(facts::gamePath(facts::assetFiles.physicsViewVertexShader).c_str(),
+              facts::gamePath(facts::assetFiles.physicsViewFragmentShader).c_str()) {
   program.link();
-  viewProjLocation = glGetUniformLocation(program.program, "view_proj");
+  viewProjLocation = glGetUniformLocation(program.program, facts::physicsViewUniforms.viewProjection);
   glGenVertexArrays(1, &vertexArray);
   glGenBuffers(1, &vertexBuffer);
   glBindVertexArray(vertexArray);

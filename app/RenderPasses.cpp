@@ -8,6 +8,7 @@
 
 #include "app/GameFlow.h"
 #include "app/Scene.h"
+#include "base/Facts.h"
 
 namespace vorn {
 
@@ -94,16 +95,16 @@ ShadowMap& ShadowMap::operator=(ShadowMap&& other) noexcept {
 void setUpRendering(Scene& scene, Renderer& renderer) {
   const GLuint program = scene.sceneProgram->program;
   glUseProgram(program);
-  glUniform1i(glGetUniformLocation(program, "shadow_map"), 0);
+  glUniform1i(glGetUniformLocation(program, facts::sceneUniforms.shadowMap), 0);
 
-  renderer.materialAmbient = glGetUniformLocation(program, "material.ambient");
-  renderer.materialDiffuse = glGetUniformLocation(program, "material.diffuse");
-  renderer.materialSpecular = glGetUniformLocation(program, "material.specular");
-  renderer.materialShininess = glGetUniformLocation(program, "material.shininess");
-  renderer.textureBool = glGetUniformLocation(program, "texture_bool");
-  renderer.model = glGetUniformLocation(program, "model");
-  renderer.viewProj = glGetUniformLocation(program, "view_proj");
-  renderer.viewPos = glGetUniformLocation(program, "view_pos");
+  renderer.materialAmbient = glGetUniformLocation(program, facts::sceneUniforms.materialAmbient);
+  renderer.materialDiffuse = glGetUniformLocation(program, facts::sceneUniforms.materialDiffuse);
+  renderer.materialSpecular = glGetUniformLocation(program, facts::sceneUniforms.materialSpecular);
+  renderer.materialShininess = glGetUniformLocation(program, facts::sceneUniforms.materialShininess);
+  renderer.textureBool = glGetUniformLocation(program, facts::sceneUniforms.textureEnabled);
+  renderer.model = glGetUniformLocation(program, facts::sceneUniforms.model);
+  renderer.viewProj = glGetUniformLocation(program, facts::sceneUniforms.viewProjection);
+  renderer.viewPos = glGetUniformLocation(program, facts::sceneUniforms.viewPosition);
 
   glUniform3fv(renderer.materialAmbient, 1, glm::value_ptr(kWhite));
   glUniform3fv(renderer.materialDiffuse, 1, glm::value_ptr(kWhite));
@@ -111,18 +112,18 @@ void setUpRendering(Scene& scene, Renderer& renderer) {
   glUniform1f(renderer.materialShininess, kShininess);
   glUniform1i(renderer.textureBool, 0);
 
-  setVec3(program, "lights[0].ambient", kSunAmbient);
-  setVec3(program, "lights[0].diffuse", kSunDiffuse);
-  setVec3(program, "lights[0].specular", kSunSpecular);
-  setVec3(program, "lights[1].specular", kLampSpecular);
-  setVec3(program, "lights[1].diffuse", kLampDiffuse);
-  setVec3(program, "lights[1].ambient", kLampAmbient);
-  glUniform4fv(glGetUniformLocation(program, "lights[1].position"), 1, glm::value_ptr(kLampPosition));
-  setVec3(program, "lights[1].cone_direction", kLampDirection);
-  glUniform1f(glGetUniformLocation(program, "lights[1].cutOff"), static_cast<float>(std::cos(kLampInnerCone)));
-  glUniform1f(glGetUniformLocation(program, "lights[1].outerCutOff"),
+  setVec3(program, facts::sceneUniforms.sunAmbient, kSunAmbient);
+  setVec3(program, facts::sceneUniforms.sunDiffuse, kSunDiffuse);
+  setVec3(program, facts::sceneUniforms.sunSpecular, kSunSpecular);
+  setVec3(program, facts::sceneUniforms.lampSpecular, kLampSpecular);
+  setVec3(program, facts::sceneUniforms.lampDiffuse, kLampDiffuse);
+  setVec3(program, facts::sceneUniforms.lampAmbient, kLampAmbient);
+  glUniform4fv(glGetUniformLocation(program, facts::sceneUniforms.lampPosition), 1, glm::value_ptr(kLampPosition));
+  setVec3(program, facts::sceneUniforms.lampDirection, kLampDirection);
+  glUniform1f(glGetUniformLocation(program, facts::sceneUniforms.lampInnerCone), static_cast<float>(std::cos(kLampInnerCone)));
+  glUniform1f(glGetUniformLocation(program, facts::sceneUniforms.lampOuterCone),
               static_cast<float>(std::cos(kLampOuterCone)));
-  glUniform4fv(glGetUniformLocation(program, "lights[0].position"), 1, glm::value_ptr(kSunPosition));
+  glUniform4fv(glGetUniformLocation(program, facts::sceneUniforms.sunPosition), 1, glm::value_ptr(kSunPosition));
 
   renderer.light = computeLightMatrices();
   renderer.shadowMap = ShadowMap::create();
@@ -137,12 +138,12 @@ void setUpRendering(Scene& scene, Renderer& renderer) {
   // The shadows are static: only the level casts them, rendered once here.
   const GLuint depthProgram = scene.depthProgram->program;
   glUseProgram(depthProgram);
-  setMat4(glGetUniformLocation(depthProgram, "light_view_proj"), renderer.light.lightViewProjection);
+  setMat4(glGetUniformLocation(depthProgram, facts::depthUniforms.lightViewProjection), renderer.light.lightViewProjection);
   glBindFramebuffer(GL_FRAMEBUFFER, renderer.shadowMap.framebuffer);
   glViewport(0, 0, ShadowMap::size, ShadowMap::size);
   glDisable(GL_CULL_FACE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  setMat4(glGetUniformLocation(depthProgram, "model"), glm::mat4(1.0f));
+  setMat4(glGetUniformLocation(depthProgram, facts::depthUniforms.model), glm::mat4(1.0f));
   scene.level->drawGeometry();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_POLYGON_OFFSET_FILL);

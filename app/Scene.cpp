@@ -7,6 +7,9 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <iostream>
 
+#include "base/Facts.h"
+#include "render/WidePath.h"
+
 namespace vorn {
 
 namespace {
@@ -41,10 +44,12 @@ void createScene(Scene& scene, GLFWwindow* window) {
   glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glfwSetWindowTitle(window, "Teblin Marquo");
+  glfwSetWindowTitle(window, facts::names.windowTitle);
 
-  scene.sceneProgram = std::make_unique<Shader>(assets::sceneVertexShader, assets::sceneFragmentShader);
-  scene.depthProgram = std::make_unique<Shader>(assets::depthVertexShader, assets::depthFragmentShader);
+  scene.sceneProgram = std::make_unique<Shader>(facts::gamePath(facts::assetFiles.sceneVertexShader).c_str(),
+                                                facts::gamePath(facts::assetFiles.sceneFragmentShader).c_str());
+  scene.depthProgram = std::make_unique<Shader>(facts::gamePath(facts::assetFiles.depthVertexShader).c_str(),
+                                                facts::gamePath(facts::assetFiles.depthFragmentShader).c_str());
 
   glm::mat4 identity(1.0f);
   scene.bigCube = std::make_unique<scene::Cube>(identity, scene.sceneProgram.get());
@@ -56,17 +61,18 @@ void createScene(Scene& scene, GLFWwindow* window) {
   }
 
   // Made before any model import, so it loads with the image library's default origin.
-  scene.sceneTexture = std::make_unique<Texture>(assets::sceneTexture);
+  scene.sceneTexture =
+      std::make_unique<Texture>(widenPath(facts::gamePath(facts::assetFiles.sceneTexture)).c_str());
 
   scene.physics = std::make_unique<PhysicsManager>();
-  scene.camera = std::make_unique<Camera>(rules::cameraStart);
+  scene.camera = std::make_unique<Camera>(facts::startPose.eyeBeforeFirstGame);
   scene.playerState = std::make_unique<PlayerState>();
   scene.overlay = std::make_unique<HUD>(static_cast<float>(windowSize.windowWidth),
                                         static_cast<float>(windowSize.windowHeight));
   scene.frustum = std::make_unique<Frustum>();
 
-  scene.rifle = std::make_unique<scene::Model>(assets::rifleModel, scene.frustum.get());
-  scene.level = std::make_unique<scene::Model>(assets::levelModel, scene.frustum.get());
+  scene.rifle = std::make_unique<scene::Model>(facts::gamePath(facts::assetFiles.rifleModel).c_str(), scene.frustum.get());
+  scene.level = std::make_unique<scene::Model>(facts::gamePath(facts::assetFiles.levelModel).c_str(), scene.frustum.get());
   const std::vector<scene::Mesh>& meshes = scene.level->meshes;
   for (int i = 0; i < static_cast<int>(meshes.size()); ++i) {
     std::cout << meshes[i].name << std::endl;

@@ -10,6 +10,7 @@
 #include "app/GameConfig.h"
 #include "app/PaintBallView.h"
 #include "app/PhysicsView.h"
+#include "base/Facts.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PlayerState.h"
 #include "render/Cube.h"
@@ -45,7 +46,7 @@ struct Scene {
   std::unique_ptr<PhysicsView> physicsView;    // F7: the collision shapes as lines
 
   int orbitFrame = 1;                          // the small cubes' orbit step, one per game frame
-  glm::vec3 playerPosition = rules::playerStart;  // the player body's position after the last step
+  glm::vec3 playerPosition = facts::startPose.playerBody;  // the player body's position after the last step
   bool pickupActive = true;                    // the big cube and its box are still in the game
 };
 

@@ -8,6 +8,7 @@
 
 #include "app/Game.h"
 #include "app/GameFlow.h"
+#include "base/Facts.h"
 #include "support/XvfbDisplay.h"
 
 namespace tm_bench {
@@ -21,7 +22,7 @@ GLFWwindow* openWindow(int width, int height) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-  GLFWwindow* window = glfwCreateWindow(width, height, "Teblin Marquo", nullptr, nullptr);
+  GLFWwindow* window = glfwCreateWindow(width, height, vorn::facts::names.windowTitle, nullptr, nullptr);
   if (!window) throw std::runtime_error("no 3.3 core window");
   glfwMakeContextCurrent(window);
   glfwSwapInterval(0);

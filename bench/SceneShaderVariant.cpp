@@ -6,12 +6,14 @@
 
 #include "app/Game.h"
 #include "app/GameConfig.h"
+#include "base/Facts.h"
 
 namespace tm_bench {
 
 SceneShaderVariant::SceneShaderVariant(vorn::Game& game, std::string name, const std::string& fragmentPath)
     : name_(std::move(name)),
-      program(std::make_unique<vorn::Shader>(vorn::assets::sceneVertexShader, fragmentPath.c_str())) {
+      program(std::make_unique<vorn::Shader>(
+          vorn::facts::gamePath(vorn::facts::assetFiles.sceneVertexShader).c_str(), fragmentPath.c_str())) {
   // The locations the cubes bind on the game's scene program.
   glBindAttribLocation(program->program, 0, "position");
   glBindAttribLocation(program->program, 1, "normal");

@@ -42,7 +42,7 @@ void BM_StartupLevelImport(benchmark::State& state) {
   vorn::Frustum frustum;
   for (auto _ : state) {
     MutedStandardOutput muted;
-    vorn::scene::Model level(vorn::assets::levelModel, &frustum);
+    vorn::scene::Model level(vorn::facts::gamePath(vorn::facts::assetFiles.levelModel).c_str(), &frustum);
     glFinish();
   }
 }
@@ -53,7 +53,7 @@ void BM_StartupRifleImport(benchmark::State& state) {
   vorn::Frustum frustum;
   for (auto _ : state) {
     MutedStandardOutput muted;
-    vorn::scene::Model rifle(vorn::assets::rifleModel, &frustum);
+    vorn::scene::Model rifle(vorn::facts::gamePath(vorn::facts::assetFiles.rifleModel).c_str(), &frustum);
     glFinish();
   }
 }

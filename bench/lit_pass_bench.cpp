@@ -13,6 +13,7 @@
 #include <time.h>
 
 #include "app/Game.h"
+#include "base/Facts.h"
 #include "bench/BenchGame.h"
 #include "bench/SceneShaderVariant.h"
 
@@ -72,7 +73,8 @@ Options readOptions(int argc, char** argv) {
     }
   }
   if (options.sizes.empty()) options.sizes = {{800, 600}, {1280, 720}};
-  if (options.shaders.empty()) options.shaders = {{"shipped", "./Quillmoor/Shaders/Shadow.frag"}};
+  if (options.shaders.empty())
+    options.shaders = {{"shipped", vorn::facts::gamePath(vorn::facts::assetFiles.sceneFragmentShader)}};
   return options;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "base/Facts.h"
 #include "physics/PlayerState.h"
 #include "physics/WorldFile.h"
 #include "render/Mesh.h"
@@ -150,7 +151,7 @@ void PhysicsManager::addObject(char kind, float mass, const glm::mat4& transform
   btCollisionShape* shape = nullptr;
   switch (kind) {
     case 'w':
-      loadWorldFile(worldFilePath);
+      loadWorldFile(vorn::facts::worldFileGamePath());
       return;
     case 'b':
       shape = new btBoxShape(btVector3(pickUpBoxHalfExtent, pickUpBoxHalfExtent, pickUpBoxHalfExtent));
@@ -200,7 +201,7 @@ void PhysicsManager::addObject(char kind, float mass, const glm::mat4& transform
 }
 
 void PhysicsManager::loadWorldFile(const std::string& path) {
-  const std::string filePath = vorn::assetTreePath(path);
+  const std::string filePath = vorn::facts::assetTreePath(path);
   const auto report = [&filePath](const std::string& why) {
     std::cout << vorn::worldFileReport(filePath, why) << std::endl;
   };
@@ -277,7 +278,7 @@ float PhysicsManager::getPlayerheight() {
   int height = static_cast<int>(playerBody->getWorldTransform().getOrigin().y() -
                                 ground->getWorldTransform().getOrigin().y());
 
-  const auto landscape = bodiesByName.find(landscapeBodyName);
+  const auto landscape = bodiesByName.find(vorn::facts::names.landscape);
   btRigidBody* landscapeBody =
       landscape == bodiesByName.end() ? nullptr : btRigidBody::upcast(landscape->second);
   if (landscapeBody != nullptr) {

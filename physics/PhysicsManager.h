@@ -29,11 +29,6 @@ class Mesh;
 // player ('c') and the world file ('w').
 class PhysicsManager {
  public:
-  // The level's world file as the game names it; assetTreePath maps it onto the tree.
-  static constexpr const char* worldFilePath =
-      "./QUILLMOOR/Models/Level/Free Cartoon Land 2.blend.bullet";
-  static constexpr const char* landscapeBodyName = "Landscape_Plane_Landscape";
-
   PhysicsManager();
   virtual ~PhysicsManager();
   PhysicsManager(const PhysicsManager&) = delete;

@@ -1,23 +1,21 @@
 #include "physics/PlayerState.h"
 
+#include "base/Facts.h"
+
 namespace vorn {
 namespace {
 
 constexpr int initialCounter = 3;
-constexpr float initialAmount = 50.0f;
 constexpr float paintPerShot = 1.0f;
-constexpr float paintPerPickUp = 10.0f;
-const char* const pickUpColourName = "green";
+const char* const pickUpColourName = facts::paintStock.pickUpColour;
+constexpr float paintPerPickUp = facts::paintStock.pickUpAmount;
 
 }  // namespace
 
 PlayerState::PlayerState() : counter(initialCounter) {
-  colours["red"] = glm::vec4(1.0f, 0.0f, 0.0f, initialAmount);
-  colours["blue"] = glm::vec4(0.0f, 0.0f, 1.0f, initialAmount);
-  colours["green"] = glm::vec4(0.0f, 1.0f, 0.0f, initialAmount);
-  colours["yellow"] = glm::vec4(1.0f, 1.0f, 0.0f, initialAmount);
-  // Same bit patterns as the tree meshes' target colour: hits compare exactly.
-  colours["brown"] = glm::vec4(139.0f / 255.0f, 69.0f / 255.0f, 19.0f / 255.0f, initialAmount);
+  // The same bit patterns as the meshes' target colours: hits compare exactly.
+  for (const facts::NamedPaint& paint : facts::namedPaints)
+    colours[paint.name] = glm::vec4(paint.colour, facts::paintStock.startingAmount);
   const auto& last = *colours.rbegin();
   currentColourName = last.first;
   currentColour = last.second;

@@ -22,17 +22,6 @@ constexpr std::chrono::milliseconds childPollInterval{5};
 constexpr int childSucceeded = 0;
 constexpr int childFailed = 1;
 
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool isFinite(const btVector3& v) {
   return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
@@ -146,15 +135,6 @@ bool shapeIsSound(btCollisionShape* shape) {
 }
 
 }  // namespace
-
-std::string assetTreePath(const std::string& path) {
-  const std::size_t start = path.compare(0, 2, "./") == 0 ? 2 : 0;
-  const std::size_t end = path.find('/', start);
-  if (end == std::string::npos || !equalIgnoringCase(path.substr(start, end - start), assetTreeName)) {
-    return path;
-  }
-  return path.substr(0, start) + assetTreeName + path.substr(end);
-}
 
 bool readWorldFileBytes(const std::string& path, std::vector<char>& bytes) {
   std::ifstream file(path, std::ios::binary);

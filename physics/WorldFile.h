@@ -1,7 +1,6 @@
 #pragma once
-// Reading the level's serialised physics world safely: the path rule that maps the
-// world file's spelling onto the asset tree, the file's bytes, and a dry run that
-// keeps a damaged file from crashing the game process.
+// Reading the level's serialised physics world safely: the file's bytes, a check of
+// each body, and a dry run that keeps a damaged file from crashing the game process.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -10,15 +9,6 @@
 class btCollisionObject;
 
 namespace vorn {
-
-// The asset tree's directory as it exists on disk.
-inline constexpr const char* assetTreeName = "Quillmoor";
-
-// Spells the first directory of `path` (after an optional "./") as the asset tree
-// when it names the tree in any letter case, so that "./QUILLMOOR/x" reaches
-// "./Quillmoor/x" on a case-sensitive file system. Every other path is returned
-// unchanged.
-std::string assetTreePath(const std::string& path);
 
 // The whole file, or false when it cannot be opened or read.
 bool readWorldFileBytes(const std::string& path, std::vector<char>& bytes);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "base/Facts.h"
 #include "render/MeshRules.h"
 #include "render/Shader.h"
 
@@ -18,8 +19,8 @@ GLint uniform(const Shader& shader, const char* name) {
 }
 
 void setMaterialColour(const Shader& shader, glm::vec3 colour) {
-  glUniform3f(uniform(shader, "material.diffuse"), colour.r, colour.g, colour.b);
-  glUniform3f(uniform(shader, "material.ambient"), colour.r, colour.g, colour.b);
+  glUniform3f(uniform(shader, facts::sceneUniforms.materialDiffuse), colour.r, colour.g, colour.b);
+  glUniform3f(uniform(shader, facts::sceneUniforms.materialAmbient), colour.r, colour.g, colour.b);
 }
 
 }  // namespace
@@ -67,12 +68,12 @@ void Mesh::setUpBuffers() {
 
 void Mesh::draw(const Shader& shader, bool linearFiltering, bool transparencyEnabled,
                 MipmapMode mipmapMode) {
-  // The shader samples "color_texture", which ends on the last texture's unit.
+  // The shader samples the colour texture, which ends on the last texture's unit.
   GLint unit = kFirstTextureUnit;
   for (const MeshTexture& texture : textures) {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glUniform1i(uniform(shader, "color_texture"), unit);
-    glUniform1i(uniform(shader, "texture_bool"), 1);
+    glUniform1i(uniform(shader, facts::sceneUniforms.colourTexture), unit);
+    glUniform1i(uniform(shader, facts::sceneUniforms.textureEnabled), 1);
     glBindTexture(GL_TEXTURE_2D, texture.id);
     ++unit;
   }
@@ -88,7 +89,7 @@ void Mesh::draw(const Shader& shader, bool linearFiltering, bool transparencyEna
   if (showsOwnColour) {
     setMaterialColour(shader, colour);
     const bool blends = kind == MeshKind::Transparent && transparencyEnabled;
-    glUniform1i(uniform(shader, "transparent"), blends ? 1 : 0);
+    glUniform1i(uniform(shader, facts::sceneUniforms.transparent), blends ? 1 : 0);
   }
 
   glBindVertexArray(vertexArray);
@@ -98,9 +99,9 @@ void Mesh::draw(const Shader& shader, bool linearFiltering, bool transparencyEna
   for (GLint used = kFirstTextureUnit; used < unit; ++used) {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + used));
     glBindTexture(GL_TEXTURE_2D, 0);
-    glUniform1i(uniform(shader, "texture_bool"), 0);
+    glUniform1i(uniform(shader, facts::sceneUniforms.textureEnabled), 0);
   }
-  // "transparent" deliberately carries over to the next draw.
+  // The transparency uniform deliberately carries over to the next draw.
   setMaterialColour(shader, kWhite);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 #include <glm/vec3.hpp>
 
+#include "base/Facts.h"
 #include "render/Mesh.h"
 #include "render/RenderSettings.h"
 
@@ -22,9 +23,9 @@ constexpr std::size_t kMaxImporterTextBytes = 1023;
 constexpr glm::vec3 kWhite{1.0f, 1.0f, 1.0f};
 constexpr glm::vec3 kNoTarget{0.0f, 0.0f, 0.0f};
 // Bit for bit the player's paints of the same colour: colours are compared exactly.
-constexpr glm::vec3 kTreeTarget{139.0f / 255.0f, 69.0f / 255.0f, 19.0f / 255.0f};
-constexpr glm::vec3 kGreeneryTarget{0.0f, 1.0f, 0.0f};
-constexpr glm::vec3 kTransparentTarget{0.0f, 0.0f, 1.0f};
+constexpr glm::vec3 kTreeTarget = facts::paint.brown;
+constexpr glm::vec3 kGreeneryTarget = facts::paint.green;
+constexpr glm::vec3 kTransparentTarget = facts::paint.blue;
 
 struct MeshClass {
   MeshKind kind = MeshKind::Plain;

@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "app/Console.h"
+#include "base/Facts.h"
 
 namespace vorn {
 
 namespace {
-
-// The fragment shader output every program writes its colour to, at colour number 0.
-constexpr const char* kFragmentOutput = "fragment_color";
 
 // Writes an info log alone on standard error, then ends the process with the pause.
 // `fetchLog` fills a buffer of the given size (which includes the terminating NUL).
@@ -82,7 +80,7 @@ GLuint Shader::compileFile(const char* path, GLenum shaderType) {
 void Shader::link() {
   glAttachShader(program, vertexShader);
   glAttachShader(program, fragmentShader);
-  glBindFragDataLocation(program, 0, kFragmentOutput);
+  glBindFragDataLocation(program, 0, facts::fragmentOutput);
   glLinkProgram(program);
 
   GLint linked = GL_FALSE;

@@ -15,7 +15,7 @@ class Shader {
   Shader(const Shader&) = delete;
   Shader& operator=(const Shader&) = delete;
 
-  // Attaches both shaders, binds the output "fragment_color" to colour 0, links.
+  // Attaches both shaders, binds the fragment output (facts::fragmentOutput) to colour 0, links.
   void link();
 
   GLuint program = 0;

@@ -23,10 +23,6 @@ constexpr double kRightVectorLag = 1.57;
 // A jump lifts the eye by speed * deltaTime times this factor.
 constexpr float kJumpFactor = 200.0f;
 
-constexpr float kFieldOfView = 1.1344640f;  // 65 degrees, vertical
-constexpr float kNearPlane = 0.1f;
-constexpr float kFarPlane = 100.0f;
-
 float sinf64(double angle) { return static_cast<float>(std::sin(angle)); }
 float cosf64(double angle) { return static_cast<float>(std::cos(angle)); }
 
@@ -91,7 +87,8 @@ void Camera::rebuildViewMatrix() { viewMatrix = glm::lookAtRH(position, position
 
 glm::mat4 gameProjection(int windowWidth, int windowHeight) {
   const float aspect = static_cast<float>(windowWidth) / static_cast<float>(std::max(windowHeight, 1));
-  return glm::perspectiveRH_NO(kFieldOfView, aspect, kNearPlane, kFarPlane);
+  return glm::perspectiveRH_NO(cameraTuning.verticalFieldOfView, aspect, cameraTuning.nearPlane,
+                               cameraTuning.farPlane);
 }
 
 }  // namespace vorn

@@ -1,6 +1,9 @@
 #pragma once
 #include <glm/mat4x4.hpp>
+#include <glm/trigonometric.hpp>
 #include <glm/vec3.hpp>
+
+#include "base/Facts.h"
 
 namespace vorn {
 
@@ -12,6 +15,19 @@ constexpr char right = 'r';
 constexpr char left = 'l';
 constexpr char jump = 'j';
 }  // namespace cameraStep
+
+// The camera's tunables, public so that whoever predicts the view (the automated
+// player, the tests) reads the same values: angles in radians.
+struct CameraTuning {
+  float speed = 3.0f;                  // world units per second
+  float mouseSpeed = 0.005f;           // radians per pixel of cursor offset
+  float minVerticalAngle = -1.553343f;  // -89 degrees
+  float maxVerticalAngle = 1.553343f;   // +89 degrees
+  float verticalFieldOfView = 1.1344640f;  // 65 degrees
+  float nearPlane = 0.1f;
+  float farPlane = 100.0f;
+};
+inline constexpr CameraTuning cameraTuning{};
 
 // The player's first-person eye: a position and two view angles, the vectors derived
 // from the angles, a right-handed view matrix, and the fixed model-to-view matrix of
@@ -44,12 +60,12 @@ class Camera {
   glm::vec3 up{0.0f};     // right x direction
   glm::mat4 viewMatrix{1.0f};
   glm::mat4 weaponMatrix;  // the rifle's model-to-view transform, fixed at construction
-  float horizontalAngle = 2.9670596f;  // 170 degrees; 0 looks along +z
-  float verticalAngle = 0.0f;          // positive looks up
-  float speed = 3.0f;                  // world units per second
-  float mouseSpeed = 0.005f;           // radians per pixel of cursor offset
-  float minVerticalAngle = -1.553343f;  // -89 degrees
-  float maxVerticalAngle = 1.553343f;   // +89 degrees
+  float horizontalAngle = glm::radians(facts::startPose.yawDegrees);  // 0 looks along +z
+  float verticalAngle = 0.0f;  // positive looks up
+  float speed = cameraTuning.speed;
+  float mouseSpeed = cameraTuning.mouseSpeed;
+  float minVerticalAngle = cameraTuning.minVerticalAngle;
+  float maxVerticalAngle = cameraTuning.maxVerticalAngle;
 
  private:
   void rebuildViewMatrix();

@@ -7,14 +7,12 @@
 #include <iostream>
 #include <utility>
 
+#include "base/Facts.h"
+#include "render/WidePath.h"
+
 namespace vorn {
 
 namespace {
-
-constexpr const char* kVertexShaderPath = "./Quillmoor/Shaders/Hud_vs.vert";
-constexpr const char* kFragmentShaderPath = "./Quillmoor/Shaders/Hud_fs.frag";
-constexpr const wchar_t* kTextTexturePath = L"./Quillmoor/Textures/text.dds";
-constexpr const char* kFontPath = "./Quillmoor/Fonts/arial.ttf";
 
 constexpr FT_UInt kFontPixelHeight = 48;
 constexpr FT_ULong kFirstCharacter = 0;
@@ -55,10 +53,11 @@ bool anyVisibleGlyphHasInk(const std::map<char, Glyph>& glyphs) {
 }  // namespace
 
 HUD::HUD(float width, float height) {
-  textTexture = std::make_unique<Texture>(kTextTexturePath);
-  shader = std::make_unique<Shader>(kVertexShaderPath, kFragmentShaderPath);
+  textTexture = std::make_unique<Texture>(widenPath(facts::gamePath(facts::assetFiles.overlayTexture)).c_str());
+  shader = std::make_unique<Shader>(facts::gamePath(facts::assetFiles.overlayVertexShader).c_str(),
+                                    facts::gamePath(facts::assetFiles.overlayFragmentShader).c_str());
   shader->link();
-  textColourLocation = glGetUniformLocation(shader->program, "text_colour");
+  textColourLocation = glGetUniformLocation(shader->program, facts::overlayUniforms.textColour);
   glUseProgram(shader->program);
   setDrawingAreaSize(width, height);
 
@@ -70,7 +69,7 @@ void HUD::setDrawingAreaSize(float width, float height) {
   GLint previousProgram = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
   glUseProgram(shader->program);
-  glUniformMatrix4fv(glGetUniformLocation(shader->program, "projection"), 1, GL_FALSE,
+  glUniformMatrix4fv(glGetUniformLocation(shader->program, facts::overlayUniforms.projection), 1, GL_FALSE,
                      glm::value_ptr(overlayProjection(width, height)));
   glUseProgram(static_cast<GLuint>(previousProgram));
 }
@@ -82,7 +81,7 @@ void HUD::loadGlyphs() {
     return;
   }
   FT_Face face = nullptr;
-  if (FT_New_Face(library, kFontPath, 0, &face) != 0) {
+  if (FT_New_Face(library, facts::gamePath(facts::assetFiles.overlayFont).c_str(), 0, &face) != 0) {
     std::cout << "ERROR::FREETYPE: Failed to load font" << std::endl;
     FT_Done_FreeType(library);
     return;

@@ -11,10 +11,13 @@
 #include <memory>
 #include <thread>
 
+#include "app/GameFlow.h"
+#include "base/Facts.h"
 #include "support/GameProcess.h"
 #include "support/XSession.h"
 #include "support/XvfbDisplay.h"
 #include "tests/autoplayer/LevelMap.h"
+#include "view/Camera.h"
 
 namespace autoplayer {
 
@@ -24,15 +27,14 @@ using tm_test::Image;
 using tm_test::Seconds;
 using Clock = std::chrono::steady_clock;
 
-// What the player knows of the game's rules, as a player reads them in the README.
-constexpr float kRadiansPerPixel = 0.005f;      // mouse look
-constexpr float kStartYaw = 2.9670596f;         // 170 degrees, looking mostly along -z
+// What the player knows of the game: its facts and camera, and rules as a player reads
+// them in the README.
+using vorn::facts::startPose;
+constexpr float kRadiansPerPixel = vorn::cameraTuning.mouseSpeed;  // mouse look
+constexpr float kPitchLimit = vorn::cameraTuning.maxVerticalAngle;  // where the game stops the view
+constexpr float kVerticalFieldOfView = vorn::cameraTuning.verticalFieldOfView;
 constexpr float kMaxPitch = 1.5f;               // the steepest it aims, up or down
-constexpr float kPitchLimit = 1.553343f;        // the game stops the view at 89 degrees
-constexpr float kVerticalFieldOfView = 1.1344640f;  // 65 degrees
 constexpr int kMissesBeforeRebearing = 3;       // misses in a row that make it doubt its bearings
-const glm::vec3 kStart{-134.0f, 4.0f, -45.0f};  // the player sphere's start
-constexpr float kPlayerRadius = 2.0f;           // the eye is the sphere's centre
 constexpr float kShotSpeed = 100.0f;            // units per second along the view
 constexpr float kGravity = 9.81f;
 constexpr float kReach = 62.0f;                 // farthest target worth a shot
@@ -45,12 +47,23 @@ constexpr int kMissesPerTarget = 3;             // then the target is left alone
 // since the program started), so the sphere slides a little towards the origin before
 // it rests. Measured: about 0.255 / t of the way, t in seconds.
 constexpr float kFirstFramePull = 0.255f;
-const glm::vec3 kEyeBeforeFirstGame{0.0f, 4.0f, 0.0f};
-const std::map<std::string, Image::Rgb> kColourPixels = {{"blue", {0, 0, 255}},    {"brown", {139, 69, 19}},
-                                                         {"green", {0, 255, 0}},   {"red", {255, 0, 0}},
-                                                         {"yellow", {255, 255, 0}}};
-const char* const kGroundName = "Landscape_Plane_Landscape";
-const char* const kLevelPath = "/Quillmoor/Models/Level/Free Cartoon Land 2.obj";
+
+// The paints as the screen shows them: 8-bit channels, rounded.
+std::map<std::string, Image::Rgb> paintPixels() {
+  std::map<std::string, Image::Rgb> pixels;
+  auto channel = [](float value) { return static_cast<int>(std::lround(value * 255.0f)); };
+  for (const vorn::facts::NamedPaint& paint : vorn::facts::namedPaints)
+    pixels[paint.name] = {channel(paint.colour.r), channel(paint.colour.g), channel(paint.colour.b)};
+  return pixels;
+}
+const std::map<std::string, Image::Rgb> kColourPixels = paintPixels();
+
+// Pixel rows of the overlay lines, counted from the top: a line's glyphs reach this
+// far above and below its baseline at the game's text scale.
+constexpr int kLineAscent = 25;
+constexpr int kLineDescent = 12;
+// The points line is read up to this many pixels before the countdown line starts.
+constexpr int kPointsLineGap = 4;
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(Seconds(seconds)); }
 
@@ -59,6 +72,13 @@ void anglesTowards(const glm::vec3& eye, const glm::vec3& point, float& yaw, flo
   const glm::vec3 d = point - eye;
   yaw = std::atan2(d.x, d.z);
   pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z));
+}
+
+std::map<std::string, int> startingPaint() {
+  std::map<std::string, int> stock;
+  for (const vorn::facts::NamedPaint& paint : vorn::facts::namedPaints)
+    stock[paint.name] = static_cast<int>(vorn::facts::paintStock.startingAmount);
+  return stock;
 }
 
 float wrapAngle(float a) {
@@ -74,7 +94,7 @@ class Player {
   Result run() {
     Result result;
     if (!start()) return finish(result);
-    level_ = LevelMap::load(options_.gameDirectory + kLevelPath);
+    level_ = LevelMap::load(options_.gameDirectory + "/" + vorn::facts::treePath(vorn::facts::assetFiles.levelModel));
     if (!waitForTitleLetters()) return finish(result);
     save(capture(), "title");
     if (!waitForPressEnter() || !enterGame()) return finish(result);
@@ -107,7 +127,7 @@ class Player {
     game_ = std::make_unique<tm_test::GameProcess>(game);
     window_ = x_->waitForWindow(game_->pid(), Seconds(120));
     if (!window_) return say("the game opened no window");
-    x_->waitForTitle(window_, "Teblin Marquo", Seconds(120));
+    x_->waitForTitle(window_, vorn::facts::names.windowTitle, Seconds(120));
     return true;
   }
 
@@ -221,15 +241,20 @@ class Player {
   }
 
   bool pointsLineChanged(const Image& before, const Image& after) const {
-    const int baseline = options_.height - static_cast<int>(options_.height * 0.95);
-    const int right = static_cast<int>(options_.width * 0.17);  // the countdown starts at 0.175
+    const int w = options_.width, h = options_.height;
+    const int baseline = h - vorn::pointsLine(0, w, h).y;
+    const int right = vorn::countdownLine(0, w, h).x - kPointsLineGap;
     return lineChanged(before, after, 0, baseline - 26, right, baseline + 8, {255, 255, 255});
   }
 
+  // The paint line's rows, from the top: where the selected colour is read.
+  int paintLineTop() const { return options_.height - vorn::facts::overlayPlaces.paintLineY - kLineAscent; }
+  int paintLineBottom() const { return options_.height - vorn::facts::overlayPlaces.paintLineY + kLineDescent; }
+
   // The paint line counts down by one for every shot the game fired.
   bool paintLineChanged(const Image& before, const Image& after, const std::string& colour) const {
-    const int h = options_.height;
-    return lineChanged(before, after, 0, h - 45, options_.width / 3, h - 8, kColourPixels.at(colour));
+    return lineChanged(before, after, 0, paintLineTop(), options_.width / 3, paintLineBottom(),
+                       kColourPixels.at(colour));
   }
 
   // How much the view between the overlay lines differs: mean absolute difference per
@@ -252,7 +277,7 @@ class Player {
     std::string best;
     int bestCount = 0;
     for (const auto& [name, rgb] : kColourPixels) {
-      const int count = image.countNear(0, h - 45, options_.width / 3, h - 8, rgb, 12);
+      const int count = image.countNear(0, paintLineTop(), options_.width / 3, paintLineBottom(), rgb, 12);
       if (count > bestCount) {
         best = name;
         bestCount = count;
@@ -462,10 +487,11 @@ class Player {
   // towards the eye's place before the game by the first frame's pull. `firstFrame` is
   // the time from the program's start to the Enter press, in seconds.
   void settleEye(float firstFrame) {
-    const glm::vec3 pull = kEyeBeforeFirstGame - kStart;
-    eye_ = kStart + glm::vec3(pull.x, 0.0f, pull.z) * (kFirstFramePull / std::max(firstFrame, 1.0f));
-    const float ground = level_.heightOf("Landscape_Plane_Landscape", eye_.x, eye_.z);
-    eye_.y = (std::isnan(ground) ? 0.5f : ground) + kPlayerRadius;
+    const glm::vec3 start = startPose.playerBody;
+    const glm::vec3 pull = startPose.eyeBeforeFirstGame - start;
+    eye_ = start + glm::vec3(pull.x, 0.0f, pull.z) * (kFirstFramePull / std::max(firstFrame, 1.0f));
+    const float ground = level_.heightOf(vorn::facts::names.landscape, eye_.x, eye_.z);
+    eye_.y = (std::isnan(ground) ? 0.5f : ground) + startPose.playerRadius;
   }
 
   // The point of `object` to aim at: a visible triangle centre near the middle of
@@ -535,7 +561,7 @@ class Player {
       float width = 0.0f;
       // The ground is left alone: painted, it would lie behind the paint line in the
       // line's own colours and hide which colour is selected.
-      if (painted_[i] || object.points == 0 || object.name == kGroundName || !aimPoint(object, point, width))
+      if (painted_[i] || object.points == 0 || object.name == vorn::facts::names.landscape || !aimPoint(object, point, width))
         continue;
       const float angle = width / glm::length(point - eye_);
       const float likelihood = std::clamp(angle / kSureAngle, 0.2f, 1.0f);
@@ -628,10 +654,10 @@ class Player {
   Clock::time_point processStart_;
   Clock::time_point enterPressed_;
   int screenshotCount_ = 0;
-  glm::vec3 eye_ = kStart;
-  float yaw_ = kStartYaw;
+  glm::vec3 eye_ = startPose.playerBody;
+  float yaw_ = glm::radians(startPose.yawDegrees);
   float pitch_ = 0.0f;
-  std::map<std::string, int> paint_ = {{"blue", 50}, {"brown", 50}, {"green", 50}, {"red", 50}, {"yellow", 50}};
+  std::map<std::string, int> paint_ = startingPaint();
   std::map<int, bool> painted_;
   std::map<int, int> misses_;
   int missesInARow_ = 0;

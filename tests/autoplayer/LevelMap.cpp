@@ -50,17 +50,9 @@ bool rayMeetsBox(const glm::vec3& origin, const glm::vec3& direction, const glm:
 
 }  // namespace
 
-std::string colourNameFor(vorn::scene::MeshKind kind) {
-  switch (kind) {
-    case vorn::scene::MeshKind::Tree:
-      return "brown";
-    case vorn::scene::MeshKind::Greenery:
-      return "green";
-    case vorn::scene::MeshKind::Transparent:
-      return "blue";
-    case vorn::scene::MeshKind::Plain:
-      break;
-  }
+std::string colourNameFor(glm::vec3 targetColour) {
+  for (const vorn::facts::NamedPaint& paint : vorn::facts::namedPaints)
+    if (paint.colour == targetColour) return paint.name;
   return {};
 }
 
@@ -89,7 +81,7 @@ LevelMap LevelMap::load(const std::string& objPath) {
       const vorn::scene::MeshClass rule = vorn::scene::classifyMeshName(object.name);
       object.kind = rule.kind;
       object.points = vorn::scene::pointsForKind(rule.kind);
-      object.colourName = colourNameFor(rule.kind);
+      object.colourName = colourNameFor(rule.targetColour);
       map.objects.push_back(std::move(object));
     } else if (tag == "v") {
       glm::vec3 p;

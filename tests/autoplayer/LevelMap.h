@@ -38,8 +38,8 @@ class LevelMap {
   std::vector<LevelObject> objects;
 };
 
-// The paint a target takes: "brown" for trees, "green" for greenery, "blue" for water
-// and windows, empty for anything else (every colour).
-std::string colourNameFor(vorn::scene::MeshKind kind);
+// The name of the paint whose colour is a mesh's target colour; empty for a mesh
+// without a target (every colour serves).
+std::string colourNameFor(glm::vec3 targetColour);
 
 }  // namespace autoplayer

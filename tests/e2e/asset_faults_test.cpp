@@ -1,5 +1,5 @@
 // A player's damaged asset tree, file by file: the real game runs in a private copy of
-// ./Quillmoor in which one file is missing, empty, cut to half its size, or replaced by
+// asset tree in which one file is missing, empty, cut to half its size, or replaced by
 // random bytes of its size. Shader sources are essential and end the game; every other
 // file is reported by its loader and the game still reaches its title screen.
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/GameSession.h"
+#include "base/Facts.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ enum class Outcome {
 };
 
 struct FaultCase {
-  const char* file;  // below ./Quillmoor
+  const char* file;  // below the asset tree
   Damage damage;
   Outcome outcome;
   // For a surviving game: the distinct lines that asset loaders report, in order. For a
@@ -93,7 +94,8 @@ class AssetFaultTest : public tm_test::GameSession, public testing::WithParamInt
     char pattern[] = "/tmp/teblin-faults-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     tree_ = pattern;
-    fs::copy(fs::path(TM_SOURCE_DIR) / "Quillmoor", tree_ / "Quillmoor", fs::copy_options::recursive);
+    fs::copy(fs::path(TM_SOURCE_DIR) / vorn::facts::assetTree.directory, tree_ / vorn::facts::assetTree.directory,
+             fs::copy_options::recursive);
   }
   void TearDown() override {
     GameSession::TearDown();
@@ -122,7 +124,7 @@ class AssetFaultTest : public tm_test::GameSession, public testing::WithParamInt
 
 TEST_P(AssetFaultTest, ReportsTheFileAndGoesOnOrEndsAsItsLoaderMust) {
   const FaultCase& c = GetParam();
-  const fs::path file = tree_ / "Quillmoor" / c.file;
+  const fs::path file = tree_ / vorn::facts::assetTree.directory / c.file;
   ASSERT_TRUE(fs::exists(file)) << file;
   damage(file, c.damage);
   startInDamagedTree();
@@ -165,14 +167,16 @@ TEST_P(AssetFaultTest, ReportsTheFileAndGoesOnOrEndsAsItsLoaderMust) {
 
 // Expected standard error when a shader source cannot be opened.
 std::vector<std::string> unopenable(const std::string& file) {
-  return {"ERROR: Loadfile './Quillmoor/" + file + "',"};
+  return {"ERROR: Loadfile '" + vorn::facts::gamePath(file) + "',"};
 }
 
 std::vector<FaultCase> shaderCases() {
   std::vector<FaultCase> cases;
-  for (const char* file : {"Shaders/Shadow.vert", "Shaders/Shadow.frag", "Shaders/Depth_vs.vert",
-                           "Shaders/Depth_fs.frag", "Shaders/Hud_vs.vert", "Shaders/Hud_fs.frag",
-                           "Shaders/Physics_vs.vert", "Shaders/Physics_fs.frag"}) {
+  for (const char* file : {vorn::facts::assetFiles.sceneVertexShader, vorn::facts::assetFiles.sceneFragmentShader,
+                           vorn::facts::assetFiles.depthVertexShader, vorn::facts::assetFiles.depthFragmentShader,
+                           vorn::facts::assetFiles.overlayVertexShader, vorn::facts::assetFiles.overlayFragmentShader,
+                           vorn::facts::assetFiles.physicsViewVertexShader,
+                           vorn::facts::assetFiles.physicsViewFragmentShader}) {
     cases.push_back({file, Damage::Missing, Outcome::FatalShader, unopenable(file)});
     for (Damage damage : {Damage::Empty, Damage::CutToHalf, Damage::RandomBytes})
       cases.push_back({file, damage, Outcome::FatalShader, {}});
@@ -198,41 +202,42 @@ const std::vector<std::string> kLevelMaterials = {"grass",   "bark", "leaves", "
                                                   "roof",    "planks", "glass", "stone", "straw"};
 
 std::string physicsReport(const std::string& why) {
-  return "PHYSICS world file './Quillmoor/Models/Level/Free Cartoon Land 2.blend.bullet' " + why;
+  return "PHYSICS world file '" + vorn::facts::assetTreePath(vorn::facts::worldFileGamePath()) + "' " + why;
 }
 
 std::vector<FaultCase> survivableCases() {
-  const std::string level = "./Quillmoor/Models/Level/Free Cartoon Land 2.obj";
-  const std::string rifle = "./Quillmoor/Models/gun/M24_R_Low_Poly_Version_3ds.3ds";
+  const std::string level = vorn::facts::gamePath(vorn::facts::assetFiles.levelModel);
+  const std::string rifle = vorn::facts::gamePath(vorn::facts::assetFiles.rifleModel);
+  const std::string levelDirectory = fs::path(level).parent_path().string();
   return {
-      {"Textures/push.jpg", Damage::Missing, Outcome::TitleShown, {kUnopened}},
-      {"Textures/push.jpg", Damage::Empty, Outcome::TitleShown, {kJpegError}},
-      {"Textures/push.jpg", Damage::CutToHalf, Outcome::TitleShown, {kJpegError}},
-      {"Textures/push.jpg", Damage::RandomBytes, Outcome::TitleShown, {kJpegError}},
-      {"Textures/text.dds", Damage::Missing, Outcome::TitleShown, {kUnopened}},
-      {"Textures/text.dds", Damage::Empty, Outcome::TitleShown, {kBadHeader}},
-      {"Textures/text.dds", Damage::CutToHalf, Outcome::TitleShown, {kReadError}},
-      {"Textures/text.dds", Damage::RandomBytes, Outcome::TitleShown, {kBadHeader}},
-      {"Fonts/arial.ttf", Damage::Missing, Outcome::TitleUnlettered, {kNoFont}},
-      {"Fonts/arial.ttf", Damage::Empty, Outcome::TitleUnlettered, {kNoFont}},
+      {vorn::facts::assetFiles.sceneTexture, Damage::Missing, Outcome::TitleShown, {kUnopened}},
+      {vorn::facts::assetFiles.sceneTexture, Damage::Empty, Outcome::TitleShown, {kJpegError}},
+      {vorn::facts::assetFiles.sceneTexture, Damage::CutToHalf, Outcome::TitleShown, {kJpegError}},
+      {vorn::facts::assetFiles.sceneTexture, Damage::RandomBytes, Outcome::TitleShown, {kJpegError}},
+      {vorn::facts::assetFiles.overlayTexture, Damage::Missing, Outcome::TitleShown, {kUnopened}},
+      {vorn::facts::assetFiles.overlayTexture, Damage::Empty, Outcome::TitleShown, {kBadHeader}},
+      {vorn::facts::assetFiles.overlayTexture, Damage::CutToHalf, Outcome::TitleShown, {kReadError}},
+      {vorn::facts::assetFiles.overlayTexture, Damage::RandomBytes, Outcome::TitleShown, {kBadHeader}},
+      {vorn::facts::assetFiles.overlayFont, Damage::Missing, Outcome::TitleUnlettered, {kNoFont}},
+      {vorn::facts::assetFiles.overlayFont, Damage::Empty, Outcome::TitleUnlettered, {kNoFont}},
       // The face still opens and every glyph "loads", with the outlines cut away: the
       // text comes out blank, which the overlay notices.
-      {"Fonts/arial.ttf", Damage::CutToHalf, Outcome::TitleUnlettered, {kBlankFont}},
-      {"Fonts/arial.ttf", Damage::RandomBytes, Outcome::TitleUnlettered, {kNoFont}},
-      {"Models/Level/Free Cartoon Land 2.obj", Damage::Missing, Outcome::TitleShown,
+      {vorn::facts::assetFiles.overlayFont, Damage::CutToHalf, Outcome::TitleUnlettered, {kBlankFont}},
+      {vorn::facts::assetFiles.overlayFont, Damage::RandomBytes, Outcome::TitleUnlettered, {kNoFont}},
+      {vorn::facts::assetFiles.levelModel, Damage::Missing, Outcome::TitleShown,
        {"Assimp reports error: Unable to open file \"" + level + "\"."}},
-      {"Models/Level/Free Cartoon Land 2.obj", Damage::Empty, Outcome::TitleShown,
+      {vorn::facts::assetFiles.levelModel, Damage::Empty, Outcome::TitleShown,
        {"Assimp reports error: OBJ-file is too small."}},
       // Half the level's objects: read without complaint.
-      {"Models/Level/Free Cartoon Land 2.obj", Damage::CutToHalf, Outcome::TitleShown, {}},
-      {"Models/Level/Free Cartoon Land 2.obj", Damage::RandomBytes, Outcome::TitleShown,
+      {vorn::facts::assetFiles.levelModel, Damage::CutToHalf, Outcome::TitleShown, {}},
+      {vorn::facts::assetFiles.levelModel, Damage::RandomBytes, Outcome::TitleShown,
        {"Assimp reports error: OBJ: Invalid face index."}},
       // The level still imports with default materials; the importer's log says which
       // materials it could not find.
       {"Models/Level/Free Cartoon Land 2.mtl", Damage::Missing, Outcome::TitleShown,
        materialsNotFound({"Assimp reports error: OBJ: Unable to locate material file Free Cartoon Land 2.mtl",
-                          "Assimp reports error: OBJ: Unable to locate fallback material file ./Quillmoor/Models/Level/"
-                          "Free Cartoon Land 2.mtl"},
+                          "Assimp reports error: OBJ: Unable to locate fallback material file " + levelDirectory +
+                              "/Free Cartoon Land 2.mtl"},
                          kLevelMaterials)},
       {"Models/Level/Free Cartoon Land 2.mtl", Damage::Empty, Outcome::TitleShown,
        materialsNotFound({}, kLevelMaterials)},
@@ -246,23 +251,23 @@ std::vector<FaultCase> survivableCases() {
       {"Models/Level/grass.jpg", Damage::Empty, Outcome::TitleShown, {kJpegError}},
       {"Models/Level/grass.jpg", Damage::CutToHalf, Outcome::TitleShown, {kJpegError}},
       {"Models/Level/grass.jpg", Damage::RandomBytes, Outcome::TitleShown, {kJpegError}},
-      {"Models/gun/M24_R_Low_Poly_Version_3ds.3ds", Damage::Missing, Outcome::TitleShown,
+      {vorn::facts::assetFiles.rifleModel, Damage::Missing, Outcome::TitleShown,
        {"Assimp reports error: Unable to open file \"" + rifle + "\"."}},
-      {"Models/gun/M24_R_Low_Poly_Version_3ds.3ds", Damage::Empty, Outcome::TitleShown,
+      {vorn::facts::assetFiles.rifleModel, Damage::Empty, Outcome::TitleShown,
        {"Assimp reports error: StreamReader: File is empty or EOF is already reached"}},
-      {"Models/gun/M24_R_Low_Poly_Version_3ds.3ds", Damage::CutToHalf, Outcome::TitleShown,
+      {vorn::facts::assetFiles.rifleModel, Damage::CutToHalf, Outcome::TitleShown,
        {"Assimp reports error: Chunk is too large"}},
-      {"Models/gun/M24_R_Low_Poly_Version_3ds.3ds", Damage::RandomBytes, Outcome::TitleShown,
+      {vorn::facts::assetFiles.rifleModel, Damage::RandomBytes, Outcome::TitleShown,
        {"Assimp reports error: Chunk is too large"}},
       // A physics world the game cannot use leaves the level without bodies, and says so.
-      {"Models/Level/Free Cartoon Land 2.blend.bullet", Damage::Missing, Outcome::TitleShown,
+      {vorn::facts::assetFiles.levelWorld, Damage::Missing, Outcome::TitleShown,
        {physicsReport("cannot be read: the level has no collision bodies")}},
-      {"Models/Level/Free Cartoon Land 2.blend.bullet", Damage::Empty, Outcome::TitleShown,
+      {vorn::facts::assetFiles.levelWorld, Damage::Empty, Outcome::TitleShown,
        {physicsReport("cannot be read: the level has no collision bodies")}},
       // Cut short, the file reads as a world without bodies.
-      {"Models/Level/Free Cartoon Land 2.blend.bullet", Damage::CutToHalf, Outcome::TitleShown,
+      {vorn::facts::assetFiles.levelWorld, Damage::CutToHalf, Outcome::TitleShown,
        {physicsReport("names no bodies: no shot can paint the level")}},
-      {"Models/Level/Free Cartoon Land 2.blend.bullet", Damage::RandomBytes, Outcome::TitleShown,
+      {vorn::facts::assetFiles.levelWorld, Damage::RandomBytes, Outcome::TitleShown,
        {physicsReport("is damaged: the level has no collision bodies")}},
   };
 }

@@ -1,11 +1,13 @@
 // The game as a player meets it: title sequence, a game with the function keys,
 // walking, and hostile window changes, in a real window under Xvfb.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
 
 #include "support/GameSession.h"
+#include "base/Facts.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ void sleepFor(double seconds) { std::this_thread::sleep_for(Seconds(seconds)); }
 
 // Object names of the level as its OBJ file lists them.
 std::multiset<std::string> levelObjectNames() {
-  std::ifstream obj(std::string(TM_SOURCE_DIR) + "/Quillmoor/Models/Level/Free Cartoon Land 2.obj");
+  std::ifstream obj(std::filesystem::path(TM_SOURCE_DIR) / vorn::facts::treePath(vorn::facts::assetFiles.levelModel));
   std::multiset<std::string> names;
   std::string line;
   while (std::getline(obj, line))

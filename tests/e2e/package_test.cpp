@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "support/GameSession.h"
+#include "base/Facts.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ const UnpackedPackage& package() {
 
 const fs::path kLauncher = "usr/bin/teblin-marquo";
 const fs::path kProgram = "usr/lib/teblin-marquo/teblin-marquo";
-const fs::path kAssetTree = "usr/share/teblin-marquo/Quillmoor";
+const fs::path kAssetTree = fs::path("usr/share/teblin-marquo") / vorn::facts::assetTree.directory;
 const fs::path kDesktopEntry = "usr/share/applications/teblin-marquo.desktop";
 const fs::path kIconFolder = "usr/share/icons/hicolor/128x128/apps";
 
@@ -186,18 +187,21 @@ TEST_F(PackageTest, HoldsLauncherProgramWholeAssetTreeDesktopEntryAndIcon) {
   EXPECT_EQ(firstBytes(root / kProgram, 4), "\x7f" "ELF");
 
   // Every file of the tree as the build left it, and the files the game cannot start without.
-  const fs::path source = fs::path(TM_SOURCE_DIR) / "Quillmoor";
+  const fs::path source = fs::path(TM_SOURCE_DIR) / vorn::facts::assetTree.directory;
   for (const auto& entry : fs::recursive_directory_iterator(source)) {
     if (!entry.is_regular_file()) continue;
     const fs::path installed = root / kAssetTree / fs::relative(entry.path(), source);
     ASSERT_TRUE(fs::is_regular_file(installed)) << installed;
     EXPECT_EQ(fs::file_size(installed), entry.file_size()) << installed;
   }
-  for (const char* file : {"Shaders/Shadow.vert", "Shaders/Shadow.frag", "Shaders/Depth_vs.vert",
-                           "Shaders/Depth_fs.frag", "Shaders/Hud_vs.vert", "Shaders/Hud_fs.frag",
-                           "Shaders/Physics_vs.vert", "Shaders/Physics_fs.frag", "Textures/push.jpg", "Textures/text.dds", "Fonts/arial.ttf",
-                           "Models/Level/Free Cartoon Land 2.obj", "Models/Level/Free Cartoon Land 2.blend.bullet",
-                           "Models/gun/M24_R_Low_Poly_Version_3ds.3ds"})
+  for (const char* file : {vorn::facts::assetFiles.sceneVertexShader, vorn::facts::assetFiles.sceneFragmentShader,
+                           vorn::facts::assetFiles.depthVertexShader, vorn::facts::assetFiles.depthFragmentShader,
+                           vorn::facts::assetFiles.overlayVertexShader, vorn::facts::assetFiles.overlayFragmentShader,
+                           vorn::facts::assetFiles.physicsViewVertexShader,
+                           vorn::facts::assetFiles.physicsViewFragmentShader, vorn::facts::assetFiles.sceneTexture,
+                           vorn::facts::assetFiles.overlayTexture, vorn::facts::assetFiles.overlayFont,
+                           vorn::facts::assetFiles.levelModel, vorn::facts::assetFiles.levelWorld,
+                           vorn::facts::assetFiles.rifleModel})
     EXPECT_TRUE(fs::is_regular_file(root / kAssetTree / file)) << file;
 
   // The menu entry starts the launcher by its name on PATH and shows the packaged icon.
@@ -209,7 +213,7 @@ TEST_F(PackageTest, HoldsLauncherProgramWholeAssetTreeDesktopEntryAndIcon) {
     if (const size_t equals = line.find('='); equals != std::string::npos)
       entry[line.substr(0, equals)] = line.substr(equals + 1);
   EXPECT_EQ(entry["Type"], "Application");
-  EXPECT_EQ(entry["Name"], "Teblin Marquo");
+  EXPECT_EQ(entry["Name"], vorn::facts::names.windowTitle);
   EXPECT_EQ(entry["Exec"], kLauncher.filename().string());
   const fs::path icon = root / kIconFolder / (entry["Icon"] + ".png");
   ASSERT_TRUE(fs::is_regular_file(icon)) << icon;

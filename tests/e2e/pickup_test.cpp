@@ -4,8 +4,10 @@
 #include <cmath>
 #include <thread>
 
+#include "base/Facts.h"
 #include "support/GameSession.h"
 #include "tools/assets/Level.h"
+#include "view/Camera.h"
 
 namespace {
 
@@ -14,10 +16,11 @@ using tm_test::Seconds;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 800, kHeight = 600;
-constexpr double kRadiansPerCursorPixel = 0.005;  // the mouse look's turn per pixel off centre
-constexpr double kStartYaw = 170.0 * M_PI / 180.0;
-// Radians of view per pixel across the screen: 65 degrees over the height.
-const double kRadiansPerScreenPixel = 2.0 * std::atan(std::tan(65.0 * M_PI / 360.0)) / kHeight;
+constexpr double kRadiansPerCursorPixel = vorn::cameraTuning.mouseSpeed;  // the mouse look's turn per pixel
+const double kStartYaw = glm::radians(double{vorn::facts::startPose.yawDegrees});
+// Radians of view per pixel across the screen: the vertical field of view over the height.
+const double kRadiansPerScreenPixel =
+    2.0 * std::atan(std::tan(double{vorn::cameraTuning.verticalFieldOfView} / 2.0)) / kHeight;
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(Seconds(seconds)); }
 
@@ -106,8 +109,8 @@ TEST_F(PickupTest, WalkingTheWayFromTheStartIntoTheCubeGivesTenGreenOnce) {
   EXPECT_EQ(paintAgainstTheSky(), "green: 50");
 
   // Face the way: from the start towards where it meets the cube's run.
-  const double wayYaw = std::atan2(vorn::assets::kWayEnd.x - vorn::assets::kPlayerStart.x,
-                                   vorn::assets::kWayEnd.y - vorn::assets::kPlayerStart.z);
+  const glm::vec3 start = vorn::facts::startPose.playerBody;
+  const double wayYaw = std::atan2(vorn::assets::kWayEnd.x - start.x, vorn::assets::kWayEnd.y - start.z);
   turn((wayYaw - kStartYaw) / 2.0);
   turn((wayYaw - kStartYaw) / 2.0);
   const Image facingTheWay = screenshot();

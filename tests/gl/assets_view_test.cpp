@@ -96,10 +96,10 @@ DrawnMesh upload(const aiMesh* mesh, GLuint texture) {
 TEST_F(AssetsView, TheStartLooksOntoTheFarmWithGroundAndHillsFillingTheLowerView) {
   Assimp::Importer importer;
   const aiScene* scene =
-      importer.ReadFile(vorn::assets::kLevelObjPath, aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_FlipUVs);
+      importer.ReadFile(vorn::facts::treePath(vorn::facts::assetFiles.levelModel), aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_FlipUVs);
   ASSERT_NE(scene, nullptr) << importer.GetErrorString();
 
-  const std::string directory = std::filesystem::path(vorn::assets::kLevelObjPath).parent_path().string();
+  const std::string directory = std::filesystem::path(vorn::facts::treePath(vorn::facts::assetFiles.levelModel)).parent_path().string();
   std::vector<GLuint> textures;
   for (unsigned m = 0; m < scene->mNumMaterials; ++m) {
     aiString file;
@@ -138,9 +138,9 @@ TEST_F(AssetsView, TheStartLooksOntoTheFarmWithGroundAndHillsFillingTheLowerView
   ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
 
   // The eye rests 2 units (the player sphere's radius) above the start's ground.
-  const glm::vec3 start = vorn::assets::kPlayerStart;
+  const glm::vec3 start = vorn::facts::startPose.playerBody;
   const glm::vec3 eye(start.x, vorn::assets::landscapeHeight(start.x, start.z) + 2.0f, start.z);
-  const float yaw = glm::radians(vorn::assets::kStartYawDegrees);
+  const float yaw = glm::radians(vorn::facts::startPose.yawDegrees);
   const glm::vec3 direction(std::sin(yaw), 0.0f, std::cos(yaw));
   const glm::mat4 viewProjection =
       glm::perspective(1.1344640f, static_cast<float>(kShotWidth) / kShotHeight, 0.1f, 100.0f) *

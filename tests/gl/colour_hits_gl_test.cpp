@@ -7,6 +7,7 @@
 #include "render/Mesh.h"
 #include "support/GlTest.h"
 #include "unit/TestWorldFile.h"
+#include "base/Facts.h"
 
 // Shots painting the level meshes named like the bodies they hit. Meshes make GL
 // buffers, hence a context.
@@ -30,7 +31,7 @@ glm::mat4 translation(glm::vec3 at) { return glm::translate(glm::mat4(1.0f), at)
 // player stands well away from the shots.
 struct Level {
   explicit Level(const std::vector<tm_test::NamedBox>& boxes) {
-    tm_test::writeTestWorld(path, {tm_test::FlatLandscape{"Landscape_Plane_Landscape", {1000, 0, 0}, 10}},
+    tm_test::writeTestWorld(path, {tm_test::FlatLandscape{vorn::facts::names.landscape, {1000, 0, 0}, 10}},
                             boxes);
     physics.addObject('b', 0.1f, translation({50, 3, 50}), noSize);
     physics.addObject('p', 0.0f, translation({0, -0.5f, 0}), noSize);

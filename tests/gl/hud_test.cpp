@@ -11,17 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "base/Facts.h"
 #include "support/GlTest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vorn::facts::assetFiles;
+using vorn::facts::treePath;
 
 constexpr const char* kDebianFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
 // The game's own font once the asset build has made it, any Debian TrueType font before.
 fs::path overlayFontSource() {
-  const fs::path shipped = fs::path(TM_SOURCE_DIR) / "Quillmoor/Fonts/arial.ttf";
+  const fs::path shipped = fs::path(TM_SOURCE_DIR) / treePath(assetFiles.overlayFont);
   return fs::exists(shipped) ? shipped : fs::path(kDebianFont);
 }
 
@@ -38,16 +41,17 @@ void writeTinyDds(const fs::path& path) {
   ASSERT_TRUE(saved) << path;
 }
 
-// A Quillmoor tree holding what the overlay reads, with or without its font.
+// An asset tree holding what the overlay reads, with or without its font.
 void layOutAssets(const fs::path& root, bool withFont) {
-  fs::create_directories(root / "Quillmoor/Shaders");
-  fs::create_directories(root / "Quillmoor/Textures");
-  fs::create_directories(root / "Quillmoor/Fonts");
-  for (const char* shader : {"Hud_vs.vert", "Hud_fs.frag"}) {
-    fs::copy_file(fs::path(TM_SOURCE_DIR) / "Quillmoor/Shaders" / shader, root / "Quillmoor/Shaders" / shader);
-  }
-  writeTinyDds(root / "Quillmoor/Textures/text.dds");
-  if (withFont) fs::copy_file(overlayFontSource(), root / "Quillmoor/Fonts/arial.ttf");
+  auto place = [&root](const char* file) {
+    const fs::path path = root / treePath(file);
+    fs::create_directories(path.parent_path());
+    return path;
+  };
+  for (const char* shader : {assetFiles.overlayVertexShader, assetFiles.overlayFragmentShader})
+    fs::copy_file(fs::path(TM_SOURCE_DIR) / treePath(shader), place(shader));
+  writeTinyDds(place(assetFiles.overlayTexture));
+  if (withFont) fs::copy_file(overlayFontSource(), place(assetFiles.overlayFont));
 }
 
 struct Pixel {

@@ -8,6 +8,7 @@
 #include "gl/FixtureImages.h"
 #include "gl/ScratchDir.h"
 #include "app/RenderPasses.h"
+#include "base/Facts.h"
 #include "render/Cube.h"
 #include "render/Model.h"
 #include "render/Mesh.h"
@@ -15,6 +16,11 @@
 #include "render/Texture.h"
 #include "view/Frustum.h"
 #include "support/GlTest.h"
+
+using vorn::facts::assetFiles;
+using vorn::facts::depthUniforms;
+using vorn::facts::gamePath;
+constexpr const vorn::facts::SceneUniforms& uniforms = vorn::facts::sceneUniforms;
 
 namespace {
 
@@ -28,8 +34,10 @@ class SceneLightingTest : public tm_test::GlTest {
 
   void SetUp() override {
     tm_test::GlTest::SetUp();
-    scene = std::make_unique<vorn::Shader>("./Quillmoor/Shaders/Shadow.vert", "./Quillmoor/Shaders/Shadow.frag");
-    depth = std::make_unique<vorn::Shader>("./Quillmoor/Shaders/Depth_vs.vert", "./Quillmoor/Shaders/Depth_fs.frag");
+    scene = std::make_unique<vorn::Shader>(gamePath(assetFiles.sceneVertexShader).c_str(),
+                                           gamePath(assetFiles.sceneFragmentShader).c_str());
+    depth = std::make_unique<vorn::Shader>(gamePath(assetFiles.depthVertexShader).c_str(),
+                                           gamePath(assetFiles.depthFragmentShader).c_str());
   }
   void TearDown() override {
     glUseProgram(0);
@@ -51,23 +59,23 @@ class SceneLightingTest : public tm_test::GlTest {
 
   void setLightsAndMaterial() const {
     glUseProgram(scene->program);
-    glUniform1i(at("shadow_map"), 0);
-    setVec3("material.ambient", glm::vec3(1.0f));
-    setVec3("material.diffuse", glm::vec3(1.0f));
-    setVec3("material.specular", glm::vec3(1.0f));
-    glUniform1f(at("material.shininess"), 32.0f);
-    glUniform1i(at("texture_bool"), 0);
-    setVec3("lights[0].ambient", glm::vec3(0.1f));
-    setVec3("lights[0].diffuse", glm::vec3(0.5f));
-    setVec3("lights[0].specular", glm::vec3(1.0f));
-    glUniform4f(at("lights[0].position"), 50, 100, 50, 0);
-    setVec3("lights[1].specular", {1, 1, 0});
-    setVec3("lights[1].diffuse", {1, 1, 0});
-    setVec3("lights[1].ambient", {0, 0, 0});
-    glUniform4f(at("lights[1].position"), -132, 5, -45, 1);
-    setVec3("lights[1].cone_direction", {0, -1, 0});
-    glUniform1f(at("lights[1].cutOff"), static_cast<float>(std::cos(0.21816616)));
-    glUniform1f(at("lights[1].outerCutOff"), static_cast<float>(std::cos(0.44505894)));
+    glUniform1i(at(uniforms.shadowMap), 0);
+    setVec3(uniforms.materialAmbient, glm::vec3(1.0f));
+    setVec3(uniforms.materialDiffuse, glm::vec3(1.0f));
+    setVec3(uniforms.materialSpecular, glm::vec3(1.0f));
+    glUniform1f(at(uniforms.materialShininess), 32.0f);
+    glUniform1i(at(uniforms.textureEnabled), 0);
+    setVec3(uniforms.sunAmbient, glm::vec3(0.1f));
+    setVec3(uniforms.sunDiffuse, glm::vec3(0.5f));
+    setVec3(uniforms.sunSpecular, glm::vec3(1.0f));
+    glUniform4f(at(uniforms.sunPosition), 50, 100, 50, 0);
+    setVec3(uniforms.lampSpecular, {1, 1, 0});
+    setVec3(uniforms.lampDiffuse, {1, 1, 0});
+    setVec3(uniforms.lampAmbient, {0, 0, 0});
+    glUniform4f(at(uniforms.lampPosition), -132, 5, -45, 1);
+    setVec3(uniforms.lampDirection, {0, -1, 0});
+    glUniform1f(at(uniforms.lampInnerCone), static_cast<float>(std::cos(0.21816616)));
+    glUniform1f(at(uniforms.lampOuterCone), static_cast<float>(std::cos(0.44505894)));
   }
 
   void makeImageTarget() {
@@ -100,15 +108,15 @@ class SceneLightingTest : public tm_test::GlTest {
 TEST_F(SceneLightingTest, ScenePassDeclaresEveryUniformTheGameSets) {
   scene->link();
   depth->link();
-  for (const char* name : {"shadow_map", "material.ambient", "material.diffuse", "material.specular",
-                           "material.shininess", "texture_bool", "color_texture", "transparent",
-                           "lights[0].ambient", "lights[0].diffuse", "lights[0].specular", "lights[0].position",
-                           "lights[1].ambient", "lights[1].diffuse", "lights[1].specular", "lights[1].position",
-                           "lights[1].cone_direction", "lights[1].cutOff", "lights[1].outerCutOff", "model",
-                           "view_proj", "view_pos", "light_view_proj"}) {
+  for (const char* name : {uniforms.shadowMap, uniforms.materialAmbient, uniforms.materialDiffuse, uniforms.materialSpecular,
+                           uniforms.materialShininess, uniforms.textureEnabled, uniforms.colourTexture, uniforms.transparent,
+                           uniforms.sunAmbient, uniforms.sunDiffuse, uniforms.sunSpecular, uniforms.sunPosition,
+                           uniforms.lampAmbient, uniforms.lampDiffuse, uniforms.lampSpecular, uniforms.lampPosition,
+                           uniforms.lampDirection, uniforms.lampInnerCone, uniforms.lampOuterCone, uniforms.model,
+                           uniforms.viewProjection, uniforms.viewPosition, uniforms.lightViewProjection}) {
     EXPECT_NE(at(name), -1) << name;
   }
-  for (const char* name : {"light_view_proj", "model"}) {
+  for (const char* name : {depthUniforms.lightViewProjection, depthUniforms.model}) {
     EXPECT_NE(glGetUniformLocation(depth->program, name), -1) << name;
   }
   EXPECT_EQ(glGetAttribLocation(scene->program, "position"), 0);
@@ -149,14 +157,14 @@ TEST_F(SceneLightingTest, SunLightsFacingSidesAndTheCubeShadowsTheTexturedGround
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 1.0f);
   glUseProgram(depth->program);
-  glUniformMatrix4fv(glGetUniformLocation(depth->program, "light_view_proj"), 1, GL_FALSE,
+  glUniformMatrix4fv(glGetUniformLocation(depth->program, depthUniforms.lightViewProjection), 1, GL_FALSE,
                      glm::value_ptr(lightViewProjection));
   glViewport(0, 0, vorn::ShadowMap::size, vorn::ShadowMap::size);
   glDisable(GL_CULL_FACE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glUniformMatrix4fv(glGetUniformLocation(depth->program, "model"), 1, GL_FALSE, glm::value_ptr(cube.modelMatrix));
+  glUniformMatrix4fv(glGetUniformLocation(depth->program, depthUniforms.model), 1, GL_FALSE, glm::value_ptr(cube.modelMatrix));
   cube.draw();
-  glUniformMatrix4fv(glGetUniformLocation(depth->program, "model"), 1, GL_FALSE, glm::value_ptr(glm::mat4(1.0f)));
+  glUniformMatrix4fv(glGetUniformLocation(depth->program, depthUniforms.model), 1, GL_FALSE, glm::value_ptr(glm::mat4(1.0f)));
   ground.drawGeometry();
   glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
@@ -173,18 +181,18 @@ TEST_F(SceneLightingTest, SunLightsFacingSidesAndTheCubeShadowsTheTexturedGround
   const glm::mat4 viewProjection = glm::perspective(glm::radians(45.0f), 1.0f, 0.1f, 100.0f) *
                                    glm::lookAt(eye, glm::vec3(0, 1, 0), glm::vec3(0, 1, 0));
   glUseProgram(scene->program);
-  glUniformMatrix4fv(at("view_proj"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-  setVec3("view_pos", eye);
-  glUniformMatrix4fv(at("light_view_proj"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+  glUniformMatrix4fv(at(uniforms.viewProjection), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  setVec3(uniforms.viewPosition, eye);
+  glUniformMatrix4fv(at(uniforms.lightViewProjection), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowMap);
-  glUniformMatrix4fv(at("model"), 1, GL_FALSE, glm::value_ptr(glm::mat4(1.0f)));
+  glUniformMatrix4fv(at(uniforms.model), 1, GL_FALSE, glm::value_ptr(glm::mat4(1.0f)));
   ground.draw(*scene);
-  glUniform1i(at("texture_bool"), 0);
-  setVec3("material.ambient", cube.getColour());
-  setVec3("material.diffuse", cube.getColour());
-  setVec3("material.specular", glm::vec3(0.5f));
-  glUniformMatrix4fv(at("model"), 1, GL_FALSE, glm::value_ptr(cube.modelMatrix));
+  glUniform1i(at(uniforms.textureEnabled), 0);
+  setVec3(uniforms.materialAmbient, cube.getColour());
+  setVec3(uniforms.materialDiffuse, cube.getColour());
+  setVec3(uniforms.materialSpecular, glm::vec3(0.5f));
+  glUniformMatrix4fv(at(uniforms.model), 1, GL_FALSE, glm::value_ptr(cube.modelMatrix));
   cube.draw();
 
   const auto image = readPixels(0, 0, kImageSize, kImageSize);
@@ -237,7 +245,7 @@ glm::vec3 labOf(glm::vec3 srgb) {
 TEST_F(SceneLightingTest, PaintVisiblyChangesEveryKindOfObjectInSunAndShade) {
   scene->link();
   setLightsAndMaterial();
-  setVec3("material.specular", glm::vec3(0.5f));  // as every lit pass after the first
+  setVec3(uniforms.materialSpecular, glm::vec3(0.5f));  // as every lit pass after the first
   const vorn::ShadowMap shadow = vorn::ShadowMap::create();  // a depth texture on unit 0; no shadows cast here
   makeImageTarget();
   glViewport(0, 0, kImageSize, kImageSize);
@@ -280,9 +288,9 @@ TEST_F(SceneLightingTest, PaintVisiblyChangesEveryKindOfObjectInSunAndShade) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUseProgram(scene->program);
-    glUniformMatrix4fv(at("view_proj"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(at("model"), 1, GL_FALSE, glm::value_ptr(model));
-    setVec3("view_pos", eye);
+    glUniformMatrix4fv(at(uniforms.viewProjection), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(at(uniforms.model), 1, GL_FALSE, glm::value_ptr(model));
+    setVec3(uniforms.viewPosition, eye);
     mesh.draw(*scene, false, true, vorn::MipmapMode::Linear);
     const auto image = readPixels(kImageSize / 2 - 32, kImageSize / 2 - 32, 64, 64);
     glm::vec3 sum(0.0f);

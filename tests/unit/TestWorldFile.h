@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "base/Facts.h"
 
 namespace tm_test {
 
@@ -20,7 +21,7 @@ struct NamedBox {
 
 // A square of two triangles, 2 * halfSize wide, lying at height y around (x, z).
 struct FlatLandscape {
-  std::string name = "Landscape_Plane_Landscape";
+  std::string name = vorn::facts::names.landscape;
   btVector3 centre{0.0f, 5.0f, 0.0f};
   btScalar halfSize = 50.0f;
 };

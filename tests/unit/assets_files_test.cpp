@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "base/Facts.h"
 #include "tests/gl/ScratchDir.h"
 #include "tools/assets/AssetTree.h"
 
@@ -27,13 +28,15 @@ std::string contents(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Every regular file below `root`/Quillmoor except the hand-written shaders,
+// Every regular file of the asset tree below `root` except the hand-written shaders,
 // by path relative to `root`.
 std::map<std::string, std::string> generatedFiles(const fs::path& root) {
+  const std::string shaders =
+      fs::path(vorn::facts::treePath(vorn::facts::assetFiles.sceneVertexShader)).parent_path().generic_string() + "/";
   std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root / "Quillmoor")) {
+  for (const auto& entry : fs::recursive_directory_iterator(root / vorn::facts::assetTree.directory)) {
     const std::string relative = fs::relative(entry.path(), root).generic_string();
-    if (entry.is_regular_file() && relative.rfind("Quillmoor/Shaders/", 0) != 0) files[relative] = contents(entry.path());
+    if (entry.is_regular_file() && relative.rfind(shaders, 0) != 0) files[relative] = contents(entry.path());
   }
   return files;
 }
@@ -50,7 +53,7 @@ TEST(AssetsFiles, TheBuilderWritesTheSameBytesEveryRunAndTheTreeMatchesThem) {
   const auto written = generatedFiles(first.path());
   EXPECT_GE(written.size(), 10u);
   EXPECT_TRUE(written == generatedFiles(second.path())) << "two runs differ";
-  EXPECT_TRUE(written == generatedFiles(".")) << "./Quillmoor differs from what the builder writes: rebuild game_assets";
+  EXPECT_TRUE(written == generatedFiles(".")) << "the asset tree differs from what the builder writes: rebuild game_assets";
 }
 
 TEST(AssetsFiles, BuilderReportsAnUnwritableRootWithoutLeavingAPartialList) {
@@ -62,7 +65,7 @@ TEST(AssetsFiles, BuilderReportsAnUnwritableRootWithoutLeavingAPartialList) {
 TEST(AssetsFiles, TheRifleIsOneTexturedMeshPointingIntoTheScreen) {
   Assimp::Importer importer;
   const aiScene* scene =
-      importer.ReadFile(vorn::assets::kRiflePath, aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_FlipUVs);
+      importer.ReadFile(vorn::facts::treePath(vorn::facts::assetFiles.rifleModel), aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_FlipUVs);
   ASSERT_NE(scene, nullptr) << importer.GetErrorString();
   ASSERT_EQ(scene->mNumMeshes, 1u);
   const aiMesh* mesh = scene->mMeshes[0];
@@ -71,7 +74,7 @@ TEST(AssetsFiles, TheRifleIsOneTexturedMeshPointingIntoTheScreen) {
 
   aiString texture;
   ASSERT_EQ(scene->mMaterials[mesh->mMaterialIndex]->GetTexture(aiTextureType_DIFFUSE, 0, &texture), AI_SUCCESS);
-  EXPECT_TRUE(fs::is_regular_file(fs::path(vorn::assets::kRiflePath).parent_path() / texture.C_Str())) << texture.C_Str();
+  EXPECT_TRUE(fs::is_regular_file(fs::path(vorn::facts::treePath(vorn::facts::assetFiles.rifleModel)).parent_path() / texture.C_Str())) << texture.C_Str();
 
   // The weapon matrix looks down the model's −y axis with +z up: the rifle is
   // long in −y, its scope above, and it starts at the eye's depth.
@@ -89,14 +92,14 @@ TEST(AssetsFiles, TheRifleIsOneTexturedMeshPointingIntoTheScreen) {
 
 TEST(AssetsFiles, PicturesLoadWithDevilAtTheirSizes) {
   ilInit();
-  const std::string level = fs::path(vorn::assets::kLevelObjPath).parent_path().string();
+  const std::string level = fs::path(vorn::facts::treePath(vorn::facts::assetFiles.levelModel)).parent_path().string();
   const struct {
     std::string path;
     int size;
   } pictures[] = {
-      {vorn::assets::kSplashPath, 256},
-      {vorn::assets::kOverlayPath, 64},
-      {"Quillmoor/Models/gun/m24.jpg", 128},
+      {vorn::facts::treePath(vorn::facts::assetFiles.sceneTexture), 256},
+      {vorn::facts::treePath(vorn::facts::assetFiles.overlayTexture), 64},
+      {(fs::path(vorn::facts::treePath(vorn::facts::assetFiles.rifleModel)).parent_path() / vorn::assets::kRifleTextureFile).string(), 128},
       {level + "/grass.jpg", 128},
       {level + "/glass.jpg", 128},
   };
@@ -115,7 +118,7 @@ TEST(AssetsFiles, PicturesLoadWithDevilAtTheirSizes) {
 // channels, or a colour painted over it would read as black.
 TEST(AssetsFiles, LevelPicturesAreLightEnoughToShowPaint) {
   ilInit();
-  for (const auto& entry : fs::directory_iterator(fs::path(vorn::assets::kLevelObjPath).parent_path())) {
+  for (const auto& entry : fs::directory_iterator(fs::path(vorn::facts::treePath(vorn::facts::assetFiles.levelModel)).parent_path())) {
     if (entry.path().extension() != ".jpg") continue;
     ILuint image = 0;
     ilGenImages(1, &image);
@@ -135,13 +138,13 @@ TEST(AssetsFiles, FontOpensWithFreeTypeAndCarriesItsLicence) {
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   FT_Face face = nullptr;
-  ASSERT_EQ(FT_New_Face(library, vorn::assets::kFontPath, 0, &face), 0);
+  ASSERT_EQ(FT_New_Face(library, vorn::facts::treePath(vorn::facts::assetFiles.overlayFont).c_str(), 0, &face), 0);
   EXPECT_EQ(FT_Set_Pixel_Sizes(face, 0, 48), 0);
   EXPECT_EQ(FT_Load_Char(face, 'A', FT_LOAD_RENDER), 0);
   EXPECT_GT(face->glyph->bitmap.width, 0u);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
-  EXPECT_NE(contents(vorn::assets::kFontLicencePath).find("SIL Open Font License"), std::string::npos);
+  EXPECT_NE(contents(vorn::facts::treePath(vorn::assets::kFontLicenceFile)).find("SIL Open Font License"), std::string::npos);
 }
 
 }  // namespace

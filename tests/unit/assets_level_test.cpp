@@ -23,8 +23,6 @@
 
 namespace {
 
-using vorn::assets::kLandscapeName;
-using vorn::assets::kPlayerStart;
 
 constexpr unsigned kGameImportFlags = aiProcess_Triangulate | aiProcess_GenNormals | aiProcess_FlipUVs;
 
@@ -39,7 +37,7 @@ struct LevelMesh {
 class ImportedLevel {
  public:
   ImportedLevel() {
-    scene = importer.ReadFile(vorn::assets::kLevelObjPath, kGameImportFlags);
+    scene = importer.ReadFile(vorn::facts::treePath(vorn::facts::assetFiles.levelModel), kGameImportFlags);
     if (scene == nullptr || scene->mRootNode == nullptr) return;
     walk(scene->mRootNode);
   }
@@ -132,7 +130,7 @@ WorldBodies loadWorldBodies() {
   btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
   btBulletWorldImporter importer(&world);
   WorldBodies bodies;
-  if (!importer.loadFile(vorn::assets::kLevelWorldPath)) return bodies;
+  if (!importer.loadFile(vorn::facts::treePath(vorn::facts::assetFiles.levelWorld).c_str())) return bodies;
   bodies.count = importer.getNumRigidBodies();
   for (int i = 0; i < bodies.count; ++i) {
     btCollisionObject* object = importer.getRigidBodyByIndex(i);
@@ -159,7 +157,7 @@ TEST(AssetsLevel, EveryObjectIsOneTexturedMeshWithABodyOfTheSameName) {
     EXPECT_EQ(level.scene->mRootNode->mChildren[c]->mNumMeshes, 1u) << level.scene->mRootNode->mChildren[c]->mName.C_Str();
   }
 
-  const std::filesystem::path directory = std::filesystem::path(vorn::assets::kLevelObjPath).parent_path();
+  const std::filesystem::path directory = std::filesystem::path(vorn::facts::treePath(vorn::facts::assetFiles.levelModel)).parent_path();
   for (const auto& [name, mesh] : level.meshes) {
     ASSERT_FALSE(mesh.texture.empty()) << name;
     EXPECT_TRUE(std::filesystem::is_regular_file(directory / mesh.texture)) << name << ": " << mesh.texture;
@@ -170,7 +168,7 @@ TEST(AssetsLevel, EveryObjectIsOneTexturedMeshWithABodyOfTheSameName) {
   std::set<std::string> bodyNames;
   for (const auto& entry : world.byName) bodyNames.insert(entry.first);
   EXPECT_EQ(bodyNames, distinct);
-  EXPECT_EQ(bodyNames.count(kLandscapeName), 1u);
+  EXPECT_EQ(bodyNames.count(vorn::facts::names.landscape), 1u);
 
   // Culling uses the body's box for the mesh: it must hold the mesh, and be tight.
   constexpr float kSlack = 0.05f;
@@ -207,10 +205,10 @@ TEST(AssetsLevel, TrianglesWindCounterClockwiseAroundOutwardNormals) {
       const glm::vec3 winding = glm::cross(b - a, c - a);
       if (glm::dot(winding, mesh.normals[mesh.indices[i]]) <= 0.0f) ++misWound;
       volume += glm::dot(a, glm::cross(b, c)) / 6.0;
-      if (name == kLandscapeName) EXPECT_GT(mesh.normals[mesh.indices[i]].y, 0.0f) << "landscape faces up";
+      if (name == vorn::facts::names.landscape) EXPECT_GT(mesh.normals[mesh.indices[i]].y, 0.0f) << "landscape faces up";
     }
     EXPECT_EQ(misWound, 0) << name;
-    if (name != kLandscapeName) EXPECT_GT(volume, 0.0) << name;
+    if (name != vorn::facts::names.landscape) EXPECT_GT(volume, 0.0) << name;
   }
 }
 
@@ -228,14 +226,14 @@ class LevelPhysics : public ::testing::Test {
  protected:
   void SetUp() override {
     physics.addObject('p', 0.0f, glm::translate(glm::mat4(1.0f), {0.0f, -0.5f, 0.0f}), glm::vec3(0.0f));
-    physics.addObject('c', 100.0f, glm::translate(glm::mat4(1.0f), kPlayerStart), glm::vec3(0.0f));
-    physics.addObject('w', 0.0f, glm::translate(glm::mat4(1.0f), kPlayerStart), glm::vec3(0.0f));
+    physics.addObject('c', 100.0f, glm::translate(glm::mat4(1.0f), vorn::facts::startPose.playerBody), glm::vec3(0.0f));
+    physics.addObject('w', 0.0f, glm::translate(glm::mat4(1.0f), vorn::facts::startPose.playerBody), glm::vec3(0.0f));
     ASSERT_FALSE(physics.getBodiesByName().empty()) << "the world file did not load";
   }
 
   // Lets the player settle with no movement keys, as the first game frames do.
   glm::vec3 settle(float seconds) {
-    glm::vec3 position = kPlayerStart;
+    glm::vec3 position = vorn::facts::startPose.playerBody;
     for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
       position = physics.updatePlayer(position, position, 1.0f / 60.0f);
     }
@@ -263,25 +261,25 @@ TEST_F(LevelPhysics, PlayerStartsClearOfEveryBodyAndComesToRestOnTheLandscape) {
   }
 
   const glm::vec3 rest = settle(3.0f);
-  const float ground = vorn::assets::landscapeHeight(kPlayerStart.x, kPlayerStart.z);
-  EXPECT_LT(ground, kPlayerStart.y - 2.0f) << "the sphere must drop onto the landscape";
+  const float ground = vorn::assets::landscapeHeight(vorn::facts::startPose.playerBody.x, vorn::facts::startPose.playerBody.z);
+  EXPECT_LT(ground, vorn::facts::startPose.playerBody.y - 2.0f) << "the sphere must drop onto the landscape";
   EXPECT_NEAR(rest.y, ground + 2.0f, 0.1f);
-  EXPECT_NEAR(rest.x, kPlayerStart.x, 0.2f);
-  EXPECT_NEAR(rest.z, kPlayerStart.z, 0.2f);
+  EXPECT_NEAR(rest.x, vorn::facts::startPose.playerBody.x, 0.2f);
+  EXPECT_NEAR(rest.z, vorn::facts::startPose.playerBody.z, 0.2f);
   EXPECT_EQ(physics.getPlayerheight(), 0.0f) << "resting on the landscape allows jumps";
 }
 
 TEST_F(LevelPhysics, NearTheStartThePaintBuysTwiceTheWinningScore) {
   std::vector<std::string> near;
   for (const auto& [name, box] : physics.getBoundingBoxes()) {
-    if (distanceToBox(kPlayerStart, box) <= 80.0f) near.push_back(name);
+    if (distanceToBox(vorn::facts::startPose.playerBody, box) <= 80.0f) near.push_back(name);
   }
   EXPECT_GE(pointsWithStartingPaint(near), 2 * 3000);
 }
 
 // The view from the resting start: the game's projection and look-at.
 vorn::Frustum startView(glm::vec3 eye) {
-  const float yaw = glm::radians(vorn::assets::kStartYawDegrees);
+  const float yaw = glm::radians(vorn::facts::startPose.yawDegrees);
   const glm::vec3 direction(std::sin(yaw), 0.0f, std::cos(yaw));
   const glm::mat4 projection = glm::perspective(1.1344640f, 800.0f / 600.0f, 0.1f, 100.0f);
   vorn::Frustum frustum;
@@ -317,7 +315,7 @@ TEST_F(LevelPhysics, TargetsOfEveryKindWaitInViewAndTakeAShotAimedAtThem) {
   std::map<Paint, std::string> nearest;
   std::map<Paint, float> nearestDistance;
   for (const auto& [name, box] : boxes) {
-    if (name == kLandscapeName) continue;
+    if (name == vorn::facts::names.landscape) continue;
     const glm::vec3 centre = (box.min + box.max) * 0.5f;
     const float distance = glm::distance(eye, centre);
     if (distance < 10.0f || distance > 60.0f || !view.isBoxVisible(centre, centre)) continue;
@@ -397,16 +395,16 @@ TEST_F(LevelPhysics, TheBigCubesRunFloatsOverOpenGroundAPlayerCanReach) {
   // Room all along it for a player's sphere on either side: no body but the landscape
   // near enough for a player touching the cube to touch it too.
   for (const auto& [name, box] : physics.getBoundingBoxes()) {
-    if (name == kLandscapeName) continue;
+    if (name == vorn::facts::names.landscape) continue;
     EXPECT_GT(groundDistanceToBox(runStart, runEnd, box), kBigCubeHalfDiagonal + 2.0f * kPlayerRadius) << name;
   }
 }
 
 TEST_F(LevelPhysics, AStraightWayLeadsFromTheStartToTheCubesRun) {
-  const glm::vec2 start(kPlayerStart.x, kPlayerStart.z);
+  const glm::vec2 start(vorn::facts::startPose.playerBody.x, vorn::facts::startPose.playerBody.z);
   // Nothing stands on the way: a player's sphere passes every body with room to spare.
   for (const auto& [name, box] : physics.getBoundingBoxes()) {
-    if (name == kLandscapeName) continue;
+    if (name == vorn::facts::names.landscape) continue;
     EXPECT_GT(groundDistanceToBox(start, kWayEnd, box), kPlayerRadius + 0.5f) << name << " stands on the way";
   }
   // The ground along it is walkable: no slope steeper than 1 in 4 over a step of 2 units.

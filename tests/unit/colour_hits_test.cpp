@@ -5,6 +5,7 @@
 #include "TestWorldFile.h"
 #include "physics/PhysicsManager.h"
 #include "render/Mesh.h"
+#include "base/Facts.h"
 
 // Shots against named bodies without any level mesh: which shots are used up and
 // in which order the rest stay. Painting meshes needs GL buffers and is tested
@@ -19,7 +20,7 @@ class ShotHits : public ::testing::Test {
   // "A_Barn" spans x -1..1, "B_Shed" x 1.2..3.2, both y 0..2; the landscape lies
   // far away so no shot touches it.
   void SetUp() override {
-    tm_test::writeTestWorld(level, {tm_test::FlatLandscape{"Landscape_Plane_Landscape", {1000, 0, 0}, 10}},
+    tm_test::writeTestWorld(level, {tm_test::FlatLandscape{vorn::facts::names.landscape, {1000, 0, 0}, 10}},
                             {{"A_Barn", {0, 1, 0}, {1, 1, 1}}, {"B_Shed", {2.2f, 1, 0}, {1, 1, 1}}});
     physics.addObject('p', 0.0f, glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.5f, 0)), noSize);
     physics.loadWorldFile(level);

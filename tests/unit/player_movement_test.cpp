@@ -7,6 +7,7 @@
 #include "TestWorldFile.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PlayerState.h"
+#include "base/Facts.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ class GroundHeight : public ::testing::Test {
 };
 
 TEST_F(GroundHeight, PlayerDroppedOnTheLandscapeRestsOnIt) {
-  tm_test::writeTestWorld(level, {tm_test::FlatLandscape{"Landscape_Plane_Landscape", {0, 5, 0}, 50}}, {});
+  tm_test::writeTestWorld(level, {tm_test::FlatLandscape{vorn::facts::names.landscape, {0, 5, 0}, 50}}, {});
   PhysicsManager physics;
   addGameBodies(physics, {30, 3, 0}, {0, 15, 0});
   physics.loadWorldFile(level);
@@ -110,7 +111,7 @@ TEST_F(GroundHeight, PlayerDroppedOnTheLandscapeRestsOnIt) {
 }
 
 TEST_F(GroundHeight, TruncatedHeightAboveThePlaneOriginAwayFromTheLandscape) {
-  tm_test::writeTestWorld(level, {tm_test::FlatLandscape{"Landscape_Plane_Landscape", {1000, 5, 0}, 10}}, {});
+  tm_test::writeTestWorld(level, {tm_test::FlatLandscape{vorn::facts::names.landscape, {1000, 5, 0}, 10}}, {});
   const struct {
     float aboveOrigin;
     float expected;
@@ -128,7 +129,7 @@ TEST_F(GroundHeight, TruncatedHeightAboveThePlaneOriginAwayFromTheLandscape) {
 }
 
 TEST_F(GroundHeight, TouchingTheLandscapeIsHeightZeroAtAnyHeight) {
-  tm_test::writeTestWorld(level, {tm_test::FlatLandscape{"Landscape_Plane_Landscape", {0, 40, 0}, 20}},
+  tm_test::writeTestWorld(level, {tm_test::FlatLandscape{vorn::facts::names.landscape, {0, 40, 0}, 20}},
                           {{"Barn", {0, 45, 30}, {2, 2, 2}}});
   PhysicsManager physics;
   addGameBodies(physics, {30, 3, 0}, {0, 10, 0});

@@ -19,25 +19,6 @@ namespace {
 using tm_test::FlatLandscape;
 using tm_test::NamedBox;
 
-TEST(WorldFilePath, OnlyTheAssetTreeDirectoryIsRespelled) {
-  const struct {
-    const char* given;
-    const char* expected;
-  } cases[] = {
-      {"./QUILLMOOR/Models/Level/Free Cartoon Land 2.blend.bullet",
-       "./Quillmoor/Models/Level/Free Cartoon Land 2.blend.bullet"},
-      {"./quillMOOR/a", "./Quillmoor/a"},
-      {"QUILLMOOR/a", "Quillmoor/a"},
-      {"./Quillmoor/QUILLMOOR/a", "./Quillmoor/QUILLMOOR/a"},  // deeper levels keep their case
-      {"./QUILLMOOR2/a", "./QUILLMOOR2/a"},                    // another directory
-      {"./Models/QUILLMOOR/a", "./Models/QUILLMOOR/a"},
-      {"./QUILLMOOR", "./QUILLMOOR"},  // a file, not the tree
-      {"/QUILLMOOR/a", "/QUILLMOOR/a"},  // absolute paths are never the asset tree
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(vorn::assetTreePath(c.given), c.expected) << c.given;
-}
-
 class WorldFile : public ::testing::Test {
  protected:
   // Bodies written out of name order, one name twice (the later body wins).

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "base/Facts.h"
 #include "tools/assets/Images.h"
 #include "tools/assets/Level.h"
 #include "tools/assets/ObjFormat.h"
@@ -63,28 +64,30 @@ class TreeWriter {
 
 std::vector<std::string> writeAssetTree(const std::string& root) {
   TreeWriter tree(root);
-  const std::string levelDir = fs::path(kLevelObjPath).parent_path().string();
+  const std::string levelObjPath = facts::treePath(facts::assetFiles.levelModel);
+  const std::string riflePath = facts::treePath(facts::assetFiles.rifleModel);
+  const std::string levelDir = fs::path(levelObjPath).parent_path().string();
 
   const std::vector<LevelObject> level = buildLevel();
-  tree.bytes(kLevelObjPath, objText(level, kLevelMtlFile));
+  tree.bytes(levelObjPath, objText(level, kLevelMtlFile));
   tree.bytes(levelDir + "/" + kLevelMtlFile, mtlText(levelMaterials()));
   for (const LevelMaterial& material : levelMaterials()) {
     const Image image = surfaceImage(material.surface);
     tree.file(levelDir + "/" + material.textureFile, [&](const std::string& path) { return saveJpeg(image, path); });
   }
   const std::vector<std::uint8_t> world = worldFileBytes(level);
-  tree.bytes(kLevelWorldPath, std::string(world.begin(), world.end()));
+  tree.bytes(facts::treePath(facts::assetFiles.levelWorld), std::string(world.begin(), world.end()));
 
-  const std::string rifleDir = fs::path(kRiflePath).parent_path().string();
+  const std::string rifleDir = fs::path(riflePath).parent_path().string();
   const MeshData rifle = rifleMesh(kRifleTextureFile);
-  tree.file(kRiflePath, [&](const std::string& path) { return saveRifle3ds(rifle, kRifleTextureFile, path); });
+  tree.file(riflePath, [&](const std::string& path) { return saveRifle3ds(rifle, kRifleTextureFile, path); });
   tree.file(rifleDir + "/" + kRifleTextureFile, [&](const std::string& path) { return saveJpeg(rifleImage(), path); });
 
-  tree.file(kSplashPath, [&](const std::string& path) { return saveJpeg(splashImage(), path); });
-  tree.file(kOverlayPath, [&](const std::string& path) { return saveDds(overlayImage(), path); });
+  tree.file(facts::treePath(facts::assetFiles.sceneTexture), [&](const std::string& path) { return saveJpeg(splashImage(), path); });
+  tree.file(facts::treePath(facts::assetFiles.overlayTexture), [&](const std::string& path) { return saveDds(overlayImage(), path); });
 
-  tree.copy(kFontPath, kFontSource);
-  tree.copy(kFontLicencePath, kFontLicenceSource);
+  tree.copy(facts::treePath(facts::assetFiles.overlayFont), kFontSource);
+  tree.copy(facts::treePath(kFontLicenceFile), kFontLicenceSource);
   return tree.result();
 }
 

@@ -4,16 +4,11 @@
 
 namespace vorn::assets {
 
-// Paths of the run-time tree, relative to the directory that holds "Quillmoor".
-inline constexpr const char* kLevelObjPath = "Quillmoor/Models/Level/Free Cartoon Land 2.obj";
+// The files the game opens by name are facts (base/Facts.h); these are the builder's
+// own: files that the models name, next to them, and the font's licence.
 inline constexpr const char* kLevelMtlFile = "Free Cartoon Land 2.mtl";
-inline constexpr const char* kLevelWorldPath = "Quillmoor/Models/Level/Free Cartoon Land 2.blend.bullet";
-inline constexpr const char* kRiflePath = "Quillmoor/Models/gun/M24_R_Low_Poly_Version_3ds.3ds";
 inline constexpr const char* kRifleTextureFile = "m24.jpg";
-inline constexpr const char* kSplashPath = "Quillmoor/Textures/push.jpg";
-inline constexpr const char* kOverlayPath = "Quillmoor/Textures/text.dds";
-inline constexpr const char* kFontPath = "Quillmoor/Fonts/arial.ttf";
-inline constexpr const char* kFontLicencePath = "Quillmoor/Fonts/LICENSE-LiberationSans.txt";
+inline constexpr const char* kFontLicenceFile = "Fonts/LICENSE-LiberationSans.txt";  // below the tree
 
 // Debian's fonts-liberation2: Liberation Sans, metric-compatible with Arial.
 inline constexpr const char* kFontSource = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";

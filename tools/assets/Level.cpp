@@ -13,9 +13,9 @@ namespace {
 // ---- Layout frame -------------------------------------------------------------
 // Most of the level is placed in the player's start frame: d units along the
 // initial view direction and s units to its right, on the ground plane (x, z).
-const glm::vec2 kStartXZ{kPlayerStart.x, kPlayerStart.z};
-const glm::vec2 kForward{static_cast<float>(std::sin(glm::radians(double{kStartYawDegrees}))),
-                         static_cast<float>(std::cos(glm::radians(double{kStartYawDegrees})))};
+const glm::vec2 kStartXZ{facts::startPose.playerBody.x, facts::startPose.playerBody.z};
+const glm::vec2 kForward{static_cast<float>(std::sin(glm::radians(double{facts::startPose.yawDegrees}))),
+                         static_cast<float>(std::cos(glm::radians(double{facts::startPose.yawDegrees})))};
 const glm::vec2 kRight{-kForward.y, kForward.x};
 
 glm::vec2 at(float d, float s) { return kStartXZ + d * kForward + s * kRight; }
@@ -24,7 +24,7 @@ glm::vec2 at(float d, float s) { return kStartXZ + d * kForward + s * kRight; }
 const glm::vec2 kVillage = at(-8.0f, 106.0f);
 
 // Yaw (degrees about +y) that turns a local +z front towards the player's start.
-const float kFacingStart = kStartYawDegrees + 180.0f;
+const float kFacingStart = facts::startPose.yawDegrees + 180.0f;
 
 // ---- Terrain ------------------------------------------------------------------
 constexpr float kTerrainTile = 8.0f;  // world units per grass texture tile
@@ -140,7 +140,7 @@ MeshData landscapeMesh() {
       faces.push_back({p00, p11, p10});
     }
   }
-  return meshFromFaces(kLandscapeName, "grass", faces, kTerrainTile);
+  return meshFromFaces(facts::names.landscape, "grass", faces, kTerrainTile);
 }
 
 // ---- Objects --------------------------------------------------------------------
@@ -374,8 +374,8 @@ void buildFarm(LevelBuilder& b) {
   b.bush("Bush_01_Leaf", at(12.0f, 3.0f), 1.4f);
   b.bush("Bush_02_Leaf", at(20.0f, -13.0f), 1.6f);
   b.bush("Bush_03_Leaf", at(30.0f, 11.0f), 1.3f);
-  b.hedge("Hedge_01_Leaf", at(41.0f, -11.0f), kStartYawDegrees + 90.0f, 7.0f);
-  b.hedge("Hedge_02_Leaf", at(52.0f, 17.0f), kStartYawDegrees, 6.0f);
+  b.hedge("Hedge_01_Leaf", at(41.0f, -11.0f), facts::startPose.yawDegrees + 90.0f, 7.0f);
+  b.hedge("Hedge_02_Leaf", at(52.0f, 17.0f), facts::startPose.yawDegrees, 6.0f);
   b.grassTuft("Grass_Tuft_01", at(13.0f, -6.0f));
   b.grassTuft("Grass_Tuft_02", at(19.0f, 3.0f));
   b.grassTuft("Grass_Tuft_03", at(35.0f, -6.0f));
@@ -403,7 +403,7 @@ void buildFarm(LevelBuilder& b) {
   b.grassTuft("Grass_Tuft_04", at(7.0f, 42.0f));
   b.rock("Rock_03", at(-5.0f, 56.0f), {1.2f, 0.9f, 1.0f}, 10.0f);
   b.brook(kBrookPoints, std::size(kBrookPoints));
-  b.bridge("Bridge_01", kBridge, kStartYawDegrees + 90.0f);
+  b.bridge("Bridge_01", kBridge, facts::startPose.yawDegrees + 90.0f);
   b.fence("Fence_03", at(-7.0f, 70.0f), at(-7.0f, 80.0f));
   b.fence("Fence_04", at(1.0f, 70.0f), at(1.0f, 80.0f));
 }
@@ -443,7 +443,7 @@ void buildVillage(LevelBuilder& b) {
 // The way from the start to the cube's meadow, lamp posts along its south side, and the
 // standing stones at the ends of the cube's run.
 void buildMeadow(LevelBuilder& b) {
-  const glm::vec2 start(kPlayerStart.x, kPlayerStart.z);
+  const glm::vec2 start(facts::startPose.playerBody.x, facts::startPose.playerBody.z);
   const glm::vec2 along = glm::normalize(kWayEnd - start);
   const glm::vec2 left(along.y, -along.x);
   const float length = glm::distance(start, kWayEnd);

@@ -4,15 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Facts.h"
 #include "tools/assets/Geometry.h"
 #include "tools/assets/Images.h"
 
 namespace vorn::assets {
-
-// Where the game puts the player's sphere (radius 2) before it drops, and the
-// initial view direction (yaw 170° about +y, level).
-inline constexpr glm::vec3 kPlayerStart{-134.0f, 4.0f, -45.0f};
-inline constexpr float kStartYawDegrees = 170.0f;
 
 // The big cube's run as the game moves it: its centre glides along x = 0 between these
 // two points and back, at a height of 2, the small cubes circling it 0.7 away.
@@ -21,9 +17,6 @@ inline constexpr glm::vec3 kCubeRunEnd{0.0f, 2.0f, 30.0f};
 // Where the straight way on foot from the start meets the cube's run (x, z): nothing
 // stands in between, lamp posts line it and standing stones mark the run's ends.
 inline constexpr glm::vec2 kWayEnd{0.0f, 27.0f};
-
-// The landscape's object and body name; the game measures ground contact on it.
-inline constexpr const char* kLandscapeName = "Landscape_Plane_Landscape";
 
 // How an object collides: the terrain as a triangle mesh, everything else as the
 // convex hull of its own vertices.
@@ -44,7 +37,8 @@ struct LevelMaterial {
 
 const std::vector<LevelMaterial>& levelMaterials();
 
-// The whole level, landscape first, in a fixed order.
+// The whole level, landscape first, in a fixed order, laid out around the player's
+// start pose (facts::startPose); the landscape carries facts::names.landscape.
 std::vector<LevelObject> buildLevel();
 
 // Height of the landscape mesh's surface at (x, z): exactly the triangles that
