@@ -1,41 +1,12 @@
 #pragma once
-#include <string>
+#include "app/LoopState.h"
 
 namespace vorn {
 
 struct Game;
 
-// The screens a pass of the loop can run.
-enum class Screen { Title, Game, Won, Lost };
-
-// State of the frame loop, handed to the screen of each pass.
-struct LoopState {
-  bool titleScreen = true;  // the title sequence runs instead of a game
-  int targetPoints = 0;     // points that win; set when a game starts
-  int countdown = 0;        // seconds left; set when a game starts
-  float secondTimer = 0.0f; // frame time accumulated since the last countdown tick (s)
-  double frameTime = 0.0;   // duration of the previous frame (s), single-precision value
-  Screen lastScreen = Screen::Title;  // the screen the previous pass ran
-};
-
 // Runs passes (viewport, clear, poll, one screen, swap, fatal GL error check, timing)
 // until the window is asked to close. The timer is reset only by game frames.
 void runFrameLoop(Game& game);
-
-// One step of the loop's timing, after the swap of a pass that ran `screen`: reads the
-// timer into frameTime, accumulates secondTimer and, once a second on any screen but the
-// title, writes the report lines and ticks the countdown. `now` is the timer value in
-// seconds; only game frames reset the timer, so on the other screens it keeps growing.
-// - A game frame adds its own duration (the timer was reset at its start).
-// - The title adds the whole timer reading every pass: the sum it builds up is what the
-//   first game frame ticks with, so that frame still shows the full countdown.
-// - A result screen adds the time since the previous pass, so its countdown and report
-//   go on once per second of real time instead of once per pass.
-// The tick belongs to the screen that ran: the title pass that starts a game never ticks.
-void advanceTiming(LoopState& state, Screen screen, double now, int culledCount);
-
-// "frametime:<ms>ms ~   =<fps>fps <16.666666 - frameTime*100>" in the stream's
-// default floating-point format (6 significant digits).
-std::string frameTimeLine(double frameTime);
 
 }  // namespace vorn

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "app/CommandLine.h"
-#include "app/Console.h"
+#include "base/Console.h"
 #include "app/GameConfig.h"
 
 namespace vorn {

@@ -29,11 +29,6 @@ bool wasReleased(GLFWwindow* window, int key) {
   return glfwGetKey(window, key) != 0 && glfwGetKey(window, key) == 0;
 }
 
-const char* flip(bool& setting, const char* enabled, const char* disabled) {
-  setting = !setting;
-  return setting ? enabled : disabled;
-}
-
 void shoot(Scene& scene) {
   const glm::vec3 eye = scene.camera->getPosition();
   const glm::mat4 view = scene.camera->getViewMatrix();
@@ -53,39 +48,6 @@ const std::vector<SwitchBinding>& switchBindings() {
       {SwitchKey::F5, GLFW_KEY_F5}, {SwitchKey::F6, GLFW_KEY_F6}, {SwitchKey::F7, GLFW_KEY_F7},
       {SwitchKey::F8, GLFW_KEY_F8}, {SwitchKey::F9, GLFW_KEY_F9}};
   return bindings;
-}
-
-std::string toggleSetting(SwitchKey key, RenderSettings& settings) {
-  switch (key) {
-    case SwitchKey::F2:
-      return flip(settings.frameTimeEnabled, "Frametime enabled!", "Frametime disabled!");
-    case SwitchKey::F3:
-      return flip(settings.wireframeEnabled, "Wireframe enabled!", "Wireframe disabled!");
-    case SwitchKey::F4:
-      return flip(settings.linearFiltering, "Bilinear Textures enabled!", "Nearest Neighbour Textures enabled!");
-    case SwitchKey::F5:
-      switch (settings.mipmapMode) {
-        case MipmapMode::Off:
-          settings.mipmapMode = MipmapMode::Nearest;
-          return "Nearest Neighbour Mip-Mapping enabled!";
-        case MipmapMode::Nearest:
-          settings.mipmapMode = MipmapMode::Linear;
-          return "Linear Mip-Mapping enabled!";
-        case MipmapMode::Linear:
-          settings.mipmapMode = MipmapMode::Off;
-          return "Mip-Mapping disabled!";
-      }
-      break;
-    case SwitchKey::F6:
-      return flip(settings.paintBallsVisible, "Paint balls visible!", "Paint balls hidden!");
-    case SwitchKey::F7:
-      return flip(settings.physicsViewEnabled, "Physics view enabled!", "Physics view disabled!");
-    case SwitchKey::F8:
-      return flip(settings.cullingEnabled, "View-Frustum-Culling enabled!", "View-Frustum-Culling disabled!");
-    case SwitchKey::F9:
-      return flip(settings.transparencyEnabled, "Transparency enabled!", "Transparency disabled!");
-  }
-  return {};
 }
 
 void handleKeys(GLFWwindow* window, float deltaTime, Scene& scene, InputState& input) {

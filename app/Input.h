@@ -1,5 +1,4 @@
 #pragma once
-#include <string>
 #include <vector>
 
 #include "render/RenderSettings.h"
@@ -16,9 +15,6 @@ struct InputState {
   bool fireArmed = false;    // the left button was seen released since the last shot
 };
 
-// The function keys that switch render settings.
-enum class SwitchKey { F2, F3, F4, F5, F6, F7, F8, F9 };
-
 // A switch and the window library's code of its key.
 struct SwitchBinding {
   SwitchKey key;
@@ -27,10 +23,6 @@ struct SwitchBinding {
 // The switches in the order the key handling asks about them, and so in the order their
 // messages appear when several are let go in one frame.
 const std::vector<SwitchBinding>& switchBindings();
-
-// Flips (or, for F5, steps Off -> Nearest -> Linear -> Off) the setting of `key` and
-// returns the confirmation line. Touches no GL state.
-std::string toggleSetting(SwitchKey key, RenderSettings& settings);
 
 // Escape, the release-triggered switches, the movement keys; then clears jumpAllowed.
 // deltaTime is the frame time in seconds.

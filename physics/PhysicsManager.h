@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "physics/BulletDebugDrawer.h"
-#include "view/BoundingBox.h"
+#include "base/BoundingBox.h"
 
 class btBulletWorldImporter;
 

@@ -14,6 +14,18 @@ namespace {
 // Mesh textures start at this unit: unit 0 holds the shadow map, unit 1 stays free.
 constexpr GLint kFirstTextureUnit = 2;
 
+GLint glFilter(TextureFilter filter) {
+  switch (filter) {
+    case TextureFilter::Nearest: return GL_NEAREST;
+    case TextureFilter::Linear: return GL_LINEAR;
+    case TextureFilter::NearestMipmapNearest: return GL_NEAREST_MIPMAP_NEAREST;
+    case TextureFilter::LinearMipmapNearest: return GL_LINEAR_MIPMAP_NEAREST;
+    case TextureFilter::NearestMipmapLinear: return GL_NEAREST_MIPMAP_LINEAR;
+    case TextureFilter::LinearMipmapLinear: return GL_LINEAR_MIPMAP_LINEAR;
+  }
+  return GL_NEAREST;
+}
+
 GLint uniform(const Shader& shader, const char* name) {
   return glGetUniformLocation(shader.program, name);
 }
@@ -80,8 +92,8 @@ void Mesh::draw(const Shader& shader, bool linearFiltering, bool transparencyEna
   // Filters go to the last texture only. A mesh without textures leaves filters alone:
   // the active unit may hold someone else's texture, such as the shadow map.
   if (!textures.empty()) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnificationFilter(linearFiltering));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minificationFilter(mipmapMode, linearFiltering));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilter(magnificationFilter(linearFiltering)));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter(minificationFilter(mipmapMode, linearFiltering)));
   }
 
   // An unpainted target mesh shows the material left by the previous draw (white).

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "render/MeshRules.h"
 #include "render/RenderSettings.h"
 
 namespace vorn {
@@ -26,9 +27,6 @@ struct MeshTexture {
   GLuint id = 0;     // from loadTextureFile; shared, never deleted
   std::string type;  // "texture_diffuse" or "texture_specular"
 };
-
-// The category a mesh's name gives it; decides its target colour and its points.
-enum class MeshKind : std::int32_t { Plain = 0, Greenery = 1, Tree = 2, Transparent = 5 };
 
 // One drawable piece of an imported model. A copyable value: copies share the GL
 // names, which are never deleted (they live until the process ends).

@@ -42,15 +42,20 @@ PaintState offerColour(PaintState current, glm::vec3 targetColour, glm::vec3 off
   return current;
 }
 
-GLint magnificationFilter(bool linearFiltering) { return linearFiltering ? GL_LINEAR : GL_NEAREST; }
+TextureFilter magnificationFilter(bool linearFiltering) {
+  return linearFiltering ? TextureFilter::Linear : TextureFilter::Nearest;
+}
 
-GLint minificationFilter(MipmapMode mode, bool linearFiltering) {
+TextureFilter minificationFilter(MipmapMode mode, bool linearFiltering) {
   switch (mode) {
-    case MipmapMode::Linear: return linearFiltering ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    case MipmapMode::Nearest: return linearFiltering ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    case MipmapMode::Off: break;
+    case MipmapMode::Linear:
+      return linearFiltering ? TextureFilter::LinearMipmapLinear : TextureFilter::NearestMipmapLinear;
+    case MipmapMode::Nearest:
+      return linearFiltering ? TextureFilter::LinearMipmapNearest : TextureFilter::NearestMipmapNearest;
+    case MipmapMode::Off:
+      break;
   }
-  return linearFiltering ? GL_LINEAR : GL_NEAREST;
+  return linearFiltering ? TextureFilter::Linear : TextureFilter::Nearest;
 }
 
 bool isBuildingMeshName(std::string_view name) {

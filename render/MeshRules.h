@@ -1,21 +1,22 @@
 #pragma once
-// The game rules that meshes and models follow, kept free of GL calls so they can be
+// The game rules that meshes and models follow, kept free of GL so they can be
 // checked without a window: what a mesh's name makes of it, which colours it takes,
 // what it is worth, how a model orders its meshes, and how texture paths are formed.
-#include <GL/glew.h>
-
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 #include <glm/vec3.hpp>
 
 #include "base/Facts.h"
-#include "render/Mesh.h"
 #include "render/RenderSettings.h"
 
 namespace vorn::scene {
+
+// The category a mesh's name gives it; decides its target colour and its points.
+enum class MeshKind : std::int32_t { Plain = 0, Greenery = 1, Tree = 2, Transparent = 5 };
 
 // Importer strings hold at most this many bytes; mesh names and texture paths obey it.
 constexpr std::size_t kMaxImporterTextBytes = 1023;
@@ -48,9 +49,18 @@ struct PaintState {
 // without a target takes any colour; a refused colour changes nothing.
 PaintState offerColour(PaintState current, glm::vec3 targetColour, glm::vec3 offered);
 
-// Texture filters for the render settings, applied to a mesh's texture at draw time.
-GLint magnificationFilter(bool linearFiltering);
-GLint minificationFilter(MipmapMode mode, bool linearFiltering);
+// Texture filters for the render settings, applied to a mesh's texture at draw time
+// (render/Mesh.cpp turns them into GL's values).
+enum class TextureFilter {
+  Nearest,
+  Linear,
+  NearestMipmapNearest,
+  LinearMipmapNearest,
+  NearestMipmapLinear,
+  LinearMipmapLinear,
+};
+TextureFilter magnificationFilter(bool linearFiltering);
+TextureFilter minificationFilter(MipmapMode mode, bool linearFiltering);
 
 // A building mesh is drawn before every other mesh of its model.
 bool isBuildingMeshName(std::string_view name);

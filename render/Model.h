@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "render/Mesh.h"
-#include "view/BoundingBox.h"
+#include "base/BoundingBox.h"
 
 struct aiMesh;
 struct aiNode;

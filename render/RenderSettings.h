@@ -2,6 +2,7 @@
 // Render settings: program-wide values switched only by the function keys in a game.
 // The frame loop reads frameTimeEnabled and cullingEnabled; mesh and model drawing
 // read wireframe to transparency; the game frame's play views read the last two.
+#include <string>
 
 namespace vorn {
 
@@ -21,5 +22,12 @@ struct RenderSettings {
 
 // The one instance, program lifetime.
 extern RenderSettings renderSettings;
+
+// The function keys that switch render settings.
+enum class SwitchKey { F2, F3, F4, F5, F6, F7, F8, F9 };
+
+// Flips (or, for F5, steps Off -> Nearest -> Linear -> Off) the setting of `key` and
+// returns the confirmation line. Touches no GL state.
+std::string toggleSetting(SwitchKey key, RenderSettings& settings);
 
 }  // namespace vorn

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Console.h"
+#include "base/Console.h"
 #include "base/Facts.h"
 
 namespace vorn {

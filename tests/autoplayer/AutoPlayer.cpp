@@ -11,7 +11,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/GameFlow.h"
+#include "app/OverlayLayout.h"
 #include "base/Facts.h"
 #include "support/GameProcess.h"
 #include "support/XSession.h"

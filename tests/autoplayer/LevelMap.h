@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/Mesh.h"
+#include "render/MeshRules.h"
 
 namespace autoplayer {
 

@@ -6,7 +6,7 @@
 #include "physics/PlayerState.h"
 #include "render/Mesh.h"
 #include "support/GlTest.h"
-#include "unit/TestWorldFile.h"
+#include "engine/TestWorldFile.h"
 #include "base/Facts.h"
 
 // Shots painting the level meshes named like the bodies they hit. Meshes make GL

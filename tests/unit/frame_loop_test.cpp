@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "app/FrameLoop.h"
+#include "app/LoopState.h"
 #include "render/RenderSettings.h"
 
 namespace {

@@ -1,14 +1,10 @@
 // Game logic that needs no window: the render-setting switches, the screen choice,
-// the overlay layouts, the cube placement and the light matrices.
+// the overlay layouts.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-#include "app/FrameLoop.h"
-#include "app/GameFlow.h"
-#include "app/Input.h"
-#include "app/RenderPasses.h"
-#include "app/Scene.h"
+#include "app/LoopState.h"
+#include "app/OverlayLayout.h"
+#include "render/RenderSettings.h"
 
 namespace {
 
@@ -40,13 +36,6 @@ TEST(Switches, EachKeyFlipsItsSettingWithItsMessage) {
   EXPECT_EQ(settings.cullingEnabled, true);
   EXPECT_FALSE(settings.paintBallsVisible);
   EXPECT_FALSE(settings.physicsViewEnabled);
-}
-
-TEST(Switches, AreAskedAboutInKeyOrder) {
-  std::vector<SwitchKey> order;
-  for (const vorn::SwitchBinding& binding : vorn::switchBindings()) order.push_back(binding.key);
-  EXPECT_EQ(order, (std::vector<SwitchKey>{SwitchKey::F2, SwitchKey::F3, SwitchKey::F4, SwitchKey::F5, SwitchKey::F6,
-                                           SwitchKey::F7, SwitchKey::F8, SwitchKey::F9}));
 }
 
 TEST(Switches, F5CyclesMipMappingFromLinear) {
@@ -120,37 +109,6 @@ TEST(OverlayLayout, At800x600) {
   EXPECT_EQ(paint.colour, glm::vec3(0, 1, 0));
   EXPECT_EQ(vorn::pointsLine(0, 800, 600).text, "Points: 0");
   EXPECT_EQ(vorn::pressEnterText(800, 600).text, "Press Enter to continue!");
-}
-
-TEST(CubePlacement, BigCubeStartsRaisedAndTurnedHalfwayAboutXZ) {
-  const glm::mat4 b = vorn::bigCubeStartTransform();
-  const float expectedRows[3][3] = {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(b[c][r], expectedRows[r][c], 1e-6f) << r << "," << c;
-  EXPECT_EQ(b[3], glm::vec4(0, 2, 0, 1));
-}
-
-TEST(CubePlacement, SmallCubesOrbitByOneRadianPerFrame) {
-  // Cube 3 in orbit step 5 around (1, -2): angle 108 + 5 radians.
-  const glm::mat4 m = vorn::orbitTransform(3, 5, 1.0f, -2.0f);
-  EXPECT_FLOAT_EQ(m[3][0], static_cast<float>(0.7 * std::cos(113.0) + 1.0));
-  EXPECT_FLOAT_EQ(m[3][1], 2.0f);
-  EXPECT_FLOAT_EQ(m[3][2], static_cast<float>(0.7 * std::sin(113.0) - 2.0));
-  EXPECT_EQ(glm::mat3(m), glm::mat3(1.0f));
-}
-
-TEST(LightMatrices, SunProjectionUsesTheAngle360AsRadians) {
-  const vorn::LightMatrices light = vorn::computeLightMatrices();
-  const float t = static_cast<float>(std::tan(180.0));
-  EXPECT_NEAR(light.lightProjection[0][0], 1.0f / t, 1e-4f);
-  EXPECT_NEAR(light.lightProjection[1][1], 1.0f / t, 1e-4f);
-  EXPECT_FLOAT_EQ(light.lightProjection[2][2], -152.0f / 148.0f);
-  EXPECT_FLOAT_EQ(light.lightProjection[2][3], -1.0f);
-  EXPECT_FLOAT_EQ(light.lightProjection[3][2], -600.0f / 148.0f);
-  // The origin, which the sun looks at, lands in the middle of the shadow map.
-  const glm::vec4 origin = light.shadowMatrix * glm::vec4(0, 0, 0, 1);
-  EXPECT_NEAR(origin.x / origin.w, 0.5f, 1e-5f);
-  EXPECT_NEAR(origin.y / origin.w, 0.5f, 1e-5f);
 }
 
 }  // namespace

@@ -79,14 +79,14 @@ TEST(MeshRules, PointsAndFiltersFollowTheirTables) {
   EXPECT_EQ(pointsForKind(MeshKind::Transparent), 250);
 
   using vorn::MipmapMode;
-  EXPECT_EQ(magnificationFilter(true), GL_LINEAR);
-  EXPECT_EQ(magnificationFilter(false), GL_NEAREST);
-  EXPECT_EQ(minificationFilter(MipmapMode::Linear, true), GL_LINEAR_MIPMAP_LINEAR);
-  EXPECT_EQ(minificationFilter(MipmapMode::Linear, false), GL_NEAREST_MIPMAP_LINEAR);
-  EXPECT_EQ(minificationFilter(MipmapMode::Nearest, true), GL_LINEAR_MIPMAP_NEAREST);
-  EXPECT_EQ(minificationFilter(MipmapMode::Nearest, false), GL_NEAREST_MIPMAP_NEAREST);
-  EXPECT_EQ(minificationFilter(MipmapMode::Off, true), GL_LINEAR);
-  EXPECT_EQ(minificationFilter(MipmapMode::Off, false), GL_NEAREST);
+  EXPECT_EQ(magnificationFilter(true), TextureFilter::Linear);
+  EXPECT_EQ(magnificationFilter(false), TextureFilter::Nearest);
+  EXPECT_EQ(minificationFilter(MipmapMode::Linear, true), TextureFilter::LinearMipmapLinear);
+  EXPECT_EQ(minificationFilter(MipmapMode::Linear, false), TextureFilter::NearestMipmapLinear);
+  EXPECT_EQ(minificationFilter(MipmapMode::Nearest, true), TextureFilter::LinearMipmapNearest);
+  EXPECT_EQ(minificationFilter(MipmapMode::Nearest, false), TextureFilter::NearestMipmapNearest);
+  EXPECT_EQ(minificationFilter(MipmapMode::Off, true), TextureFilter::Linear);
+  EXPECT_EQ(minificationFilter(MipmapMode::Off, false), TextureFilter::Nearest);
 }
 
 struct Named {

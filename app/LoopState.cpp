@@ -1,0 +1,40 @@
+#include "app/LoopState.h"
+
+#include <iostream>
+#include <sstream>
+
+#include "render/RenderSettings.h"
+
+namespace vorn {
+
+Screen chooseScreen(const LoopState& state, int points) {
+  if (state.titleScreen) return Screen::Title;
+  if (points >= state.targetPoints) return Screen::Won;
+  if (state.countdown > 0) return Screen::Game;
+  return Screen::Lost;
+}
+
+std::string frameTimeLine(double frameTime) {
+  std::ostringstream line;
+  const float budgetMs = 16.666666f;  // one 60 Hz frame, kept as the single-precision value
+  line << "frametime:" << frameTime * 1000 << "ms" << " ~   =" << 1 / frameTime << "fps "
+       << (budgetMs - frameTime * 100);
+  return line.str();
+}
+
+void advanceTiming(LoopState& state, Screen screen, double now, int culledCount) {
+  const double previousReading = state.frameTime;
+  state.frameTime = static_cast<float>(now);
+  const bool resultScreen = screen == Screen::Won || screen == Screen::Lost;
+  const double elapsed = resultScreen ? state.frameTime - previousReading : state.frameTime;
+  state.secondTimer = static_cast<float>(state.secondTimer + elapsed);
+  if (state.secondTimer >= 1.0f && screen != Screen::Title) {
+    if (renderSettings.frameTimeEnabled) std::cout << frameTimeLine(state.frameTime) << std::endl;
+    if (renderSettings.cullingEnabled)
+      std::cout << "Number of Culled Objects: " << culledCount << std::endl;
+    state.countdown -= 1;
+    state.secondTimer = 0.0f;
+  }
+}
+
+}  // namespace vorn
