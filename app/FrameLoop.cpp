@@ -4,9 +4,9 @@
 #include <GLFW/glfw3.h>
 #include <iostream>
 
-#include "app/Game.h"
 #include "app/GameConfig.h"
 #include "app/GameFlow.h"
+#include "app/GameState.h"
 #include "base/Console.h"
 
 namespace vorn {

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/CommandLine.h"
+#include "app/GameState.h"
 #include "base/Console.h"
 #include "app/GameConfig.h"
 

@@ -1,22 +1,8 @@
 #pragma once
-#include "app/FrameLoop.h"
-#include "app/Input.h"
-#include "app/RenderPasses.h"
-#include "app/Scene.h"
-
-struct GLFWwindow;
+// The program's entry point below main(): nothing else. The state it plays with is
+// app/GameState.h.
 
 namespace vorn {
-
-// Everything one run of the program plays with: the window, the long-lived scene
-// objects, the lighting state, the input state and the frame loop's state.
-struct Game {
-  GLFWwindow* window = nullptr;
-  Scene scene;
-  Renderer renderer;
-  InputState input;
-  LoopState loop;
-};
 
 // The whole program: command line, window and context, scene assembly, render
 // set-up, frame loop, shutdown. Returns the exit status of a normal end (0);

@@ -3,9 +3,10 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-#include "app/Game.h"
 #include "app/GameConfig.h"
 #include "app/GameFrame.h"
+#include "app/GameState.h"
+#include "app/Overlay.h"
 
 namespace vorn {
 
@@ -20,27 +21,16 @@ bool isHeld(GLFWwindow* window, int key) {
   return glfwGetKey(window, key) != 0 && glfwGetKey(window, key) == GLFW_PRESS;
 }
 
-void draw(HUD& overlay, const OverlayText& text) {
-  if (text.outlined)
-    overlay.renderOutlinedText(text.text, text.x, text.y, text.scale, text.colour);
-  else
-    overlay.renderText(text.text, text.x, text.y, text.scale, text.colour);
-}
-
-void draw(HUD& overlay, const OverlayTexts& texts) {
-  for (const OverlayText& text : texts) draw(overlay, text);
-}
-
 void runTitle(Game& game) {
   const int width = windowSize.windowWidth;
   const int height = windowSize.windowHeight;
   HUD& overlay = *game.scene.overlay;
   if (glfwGetTime() < rules::titleLettersUntil) {
-    draw(overlay, titleLetters(width, height));
+    drawTexts(overlay, titleLetters(width, height));
   } else if (glfwGetTime() < rules::loadingTextUntil) {
-    draw(overlay, loadingTexts(width, height));
+    drawTexts(overlay, loadingTexts(width, height));
   } else {
-    draw(overlay, pressEnterText(width, height));
+    drawTexts(overlay, pressEnterText(width, height));
     glfwPollEvents();
     if (isHeld(game.window, GLFW_KEY_ENTER)) {
       game.loop.titleScreen = false;
@@ -65,7 +55,7 @@ void forgetLatchedKeys(GLFWwindow* window) {
 }
 
 void runResult(Game& game, bool won) {
-  draw(*game.scene.overlay, resultTexts(won, windowSize.windowWidth, windowSize.windowHeight));
+  drawTexts(*game.scene.overlay, resultTexts(won, windowSize.windowWidth, windowSize.windowHeight));
   if (isHeld(game.window, GLFW_KEY_ENTER)) {
     resetLevel(*game.scene.level);
     game.loop.titleScreen = true;
@@ -75,15 +65,6 @@ void runResult(Game& game, bool won) {
 }
 
 }  // namespace
-
-void drawPaintAndPointsLines(Scene& scene) {
-  draw(*scene.overlay, paintLine(scene.playerState->getCurrentColour(), windowSize.windowWidth));
-  draw(*scene.overlay, pointsLine(scene.level->points, windowSize.windowWidth, windowSize.windowHeight));
-}
-
-void drawCountdownLine(Scene& scene, int countdown) {
-  draw(*scene.overlay, countdownLine(countdown, windowSize.windowWidth, windowSize.windowHeight));
-}
 
 Screen runScreen(Game& game) {
   const Screen screen = chooseScreen(game.loop, game.scene.level->points);

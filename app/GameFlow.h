@@ -4,22 +4,15 @@
 // and Escape. The choice itself is a rule of app/LoopState; the texts' places are
 // app/OverlayLayout's.
 #include "app/LoopState.h"
-#include "app/OverlayLayout.h"
 
 namespace vorn {
 
 struct Game;
-struct Scene;
 
 // Runs the screen of one frame-loop pass (title, game frame, won or lost) and returns it.
 // A pass that runs another screen than the pass before first forgets every key press
 // that sticky keys still hold from the earlier screen, and a game's first frame needs the
 // fire button seen released: input given on one screen never acts on the next.
 Screen runScreen(Game& game);
-
-// The paint and points lines, drawn at the end of the lit pass.
-void drawPaintAndPointsLines(Scene& scene);
-// The countdown line of a game frame.
-void drawCountdownLine(Scene& scene, int countdown);
 
 }  // namespace vorn

@@ -4,8 +4,8 @@
 #include <GLFW/glfw3.h>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "app/Game.h"
-#include "app/GameFlow.h"
+#include "app/GameState.h"
+#include "app/Overlay.h"
 #include "base/Facts.h"
 
 namespace vorn {

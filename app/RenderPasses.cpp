@@ -6,7 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <utility>
 
-#include "app/GameFlow.h"
+#include "app/Overlay.h"
 #include "app/Scene.h"
 #include "base/Facts.h"
 

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "app/Game.h"
 #include "app/GameFlow.h"
+#include "app/GameState.h"
 #include "base/Facts.h"
 #include "support/XvfbDisplay.h"
 

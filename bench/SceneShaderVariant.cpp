@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "app/Game.h"
 #include "app/GameConfig.h"
+#include "app/GameState.h"
 #include "base/Facts.h"
 
 namespace tm_bench {

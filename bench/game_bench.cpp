@@ -2,8 +2,8 @@
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
-#include "app/Game.h"
 #include "app/GameFrame.h"
+#include "app/GameState.h"
 #include "bench/BenchGame.h"
 #include "bench/OffLevelShots.h"
 #include "render/RenderSettings.h"

@@ -12,7 +12,7 @@
 
 #include <time.h>
 
-#include "app/Game.h"
+#include "app/GameState.h"
 #include "base/Facts.h"
 #include "bench/BenchGame.h"
 #include "bench/SceneShaderVariant.h"

@@ -14,7 +14,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "app/Game.h"
+#include "app/GameState.h"
 #include "bench/BenchGame.h"
 #include "bench/SceneShaderVariant.h"
 

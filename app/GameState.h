@@ -1,0 +1,23 @@
+#pragma once
+// The state one run of the program plays with, shared by the frame loop, the game
+// flow and the game frame. Owned by runGame() (app/Game.h) for the whole run.
+#include "app/FrameLoop.h"
+#include "app/Input.h"
+#include "app/RenderPasses.h"
+#include "app/Scene.h"
+
+struct GLFWwindow;
+
+namespace vorn {
+
+// The window, the long-lived scene objects, the lighting state, the input state and
+// the frame loop's state.
+struct Game {
+  GLFWwindow* window = nullptr;
+  Scene scene;
+  Renderer renderer;
+  InputState input;
+  LoopState loop;
+};
+
+}  // namespace vorn

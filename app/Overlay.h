@@ -1,0 +1,20 @@
+#pragma once
+// Draws the overlay's texts through the HUD: the layouts of app/OverlayLayout filled
+// with the game's current values. Does: HUD calls in the order given. Does not: choose
+// a screen, or switch blending or depth testing (the caller's GL state holds).
+#include "app/OverlayLayout.h"
+
+namespace vorn {
+
+class HUD;
+struct Scene;
+
+void drawTexts(HUD& overlay, const OverlayText& text);
+void drawTexts(HUD& overlay, const OverlayTexts& texts);
+
+// The paint and points lines, drawn at the end of the lit pass.
+void drawPaintAndPointsLines(Scene& scene);
+// The countdown line of a game frame.
+void drawCountdownLine(Scene& scene, int countdown);
+
+}  // namespace vorn
