@@ -29,10 +29,10 @@
 // Rows: every NAME=FRAGMENT given (default: shipped=./Quillmoor/Shaders/Shadow.frag),
 // then the first of them looking straight up at the empty sky (only the rifle and the
 // overlay left to draw), the colour-only shader, and a loop that only clears and
-// swaps. Sizes default to 800x600 and 1280x720. Run from the source root.
+// swaps. Sizes default to 800x600 and 1280x720. Run from the build's run tree.
 namespace {
 
-constexpr const char* kColourOnlyShader = "./bench/shaders/ColourOnly.frag";
+constexpr const char* kColourOnlyShader = TM_BENCH_SHADER_DIR "/ColourOnly.frag";
 
 struct Options {
   int rounds = 21;

@@ -43,8 +43,8 @@ cmake -S "$baseline_tree" -B "$baseline_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$baseline_build" --target teblin-bench -j"$(nproc)"
 
 mkdir -p "$results"
-# Both builds read the level from this tree, so they meet the same bodies.
-cd "$root"
+# Both builds read the level from this build's run tree, so they meet the same bodies.
+cd "$build_dir/run"
 run() {  # run NAME BINARY FILTER [MORE OPTIONS]
   "$2" --benchmark_filter="$3" --benchmark_repetitions="$repetitions" "${@:4}" \
     --benchmark_report_aggregates_only=true --benchmark_counters_tabular=true \

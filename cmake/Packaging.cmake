@@ -3,7 +3,7 @@
 # `cmake --install` and `cpack -G DEB` share one layout below the prefix:
 #   bin/teblin-marquo                                   the launcher players run
 #   lib/teblin-marquo/teblin-marquo                     the game program itself
-#   share/teblin-marquo/Quillmoor/                      the asset tree, as built in the source tree
+#   share/teblin-marquo/Quillmoor/                      the asset tree, as the build assembled it
 #   share/applications/teblin-marquo.desktop            desktop menu entry
 #   share/icons/hicolor/128x128/apps/teblin-marquo.png  its icon
 #   share/doc/teblin-marquo/README.md
@@ -43,8 +43,8 @@ configure_file(${PROJECT_SOURCE_DIR}/tools/launcher/teblin-marquo.in
 
 install(TARGETS teblin-marquo RUNTIME DESTINATION ${TM_INSTALL_PROGRAM_DIR})
 install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/launcher/teblin-marquo DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The whole tree as it stands after the build: committed shaders and generated assets.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/Quillmoor DESTINATION ${TM_INSTALL_ASSET_DIR})
+# The whole tree as the build assembled it in the run tree: shaders and generated assets.
+install(DIRECTORY ${TM_RUN_TREE}/Quillmoor DESTINATION ${TM_INSTALL_ASSET_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/tools/launcher/teblin-marquo.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TM_ICON_FILE} DESTINATION ${TM_INSTALL_ICON_DIR})

@@ -11,7 +11,7 @@ struct Options {
   std::string display;        // an X display to play on; empty starts a private Xvfb
   std::string screenshotDir;  // where title, game and result screenshots go; empty: none
   std::string gameBinary;     // the game executable
-  std::string gameDirectory;  // the folder that holds Quillmoor/
+  std::string gameDirectory;  // the folder that holds the asset tree
   int width = 800;
   int height = 600;
   double screenshotInterval = 5.0;  // seconds between game screenshots

@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
   autoplayer::Options options;
   options.gameBinary = TM_GAME_BINARY;
-  options.gameDirectory = TM_SOURCE_DIR;
+  options.gameDirectory = TM_RUN_DIR;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--display") options.display = argv[i + 1];

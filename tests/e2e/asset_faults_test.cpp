@@ -94,7 +94,7 @@ class AssetFaultTest : public tm_test::GameSession, public testing::WithParamInt
     char pattern[] = "/tmp/teblin-faults-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     tree_ = pattern;
-    fs::copy(fs::path(TM_SOURCE_DIR) / vorn::facts::assetTree.directory, tree_ / vorn::facts::assetTree.directory,
+    fs::copy(fs::path(TM_RUN_DIR) / vorn::facts::assetTree.directory, tree_ / vorn::facts::assetTree.directory,
              fs::copy_options::recursive);
   }
   void TearDown() override {

@@ -18,7 +18,7 @@ TEST_F(AutoPlayerTest, WinsAGameBeforeTheCountdownEnds) {
   options.display = display->name();
   options.screenshotDir = shots.string();
   options.gameBinary = TM_GAME_BINARY;
-  options.gameDirectory = TM_SOURCE_DIR;
+  options.gameDirectory = TM_RUN_DIR;
   options.echo = false;
   const autoplayer::Result result = autoplayer::play(options);
   EXPECT_EQ(result.exitStatus, 0);

@@ -22,7 +22,7 @@ void sleepFor(double seconds) { std::this_thread::sleep_for(Seconds(seconds)); }
 
 // Object names of the level as its OBJ file lists them.
 std::multiset<std::string> levelObjectNames() {
-  std::ifstream obj(std::filesystem::path(TM_SOURCE_DIR) / vorn::facts::treePath(vorn::facts::assetFiles.levelModel));
+  std::ifstream obj(std::filesystem::path(TM_RUN_DIR) / vorn::facts::treePath(vorn::facts::assetFiles.levelModel));
   std::multiset<std::string> names;
   std::string line;
   while (std::getline(obj, line))

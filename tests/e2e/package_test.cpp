@@ -187,7 +187,7 @@ TEST_F(PackageTest, HoldsLauncherProgramWholeAssetTreeDesktopEntryAndIcon) {
   EXPECT_EQ(firstBytes(root / kProgram, 4), "\x7f" "ELF");
 
   // Every file of the tree as the build left it, and the files the game cannot start without.
-  const fs::path source = fs::path(TM_SOURCE_DIR) / vorn::facts::assetTree.directory;
+  const fs::path source = fs::path(TM_RUN_DIR) / vorn::facts::assetTree.directory;
   for (const auto& entry : fs::recursive_directory_iterator(source)) {
     if (!entry.is_regular_file()) continue;
     const fs::path installed = root / kAssetTree / fs::relative(entry.path(), source);

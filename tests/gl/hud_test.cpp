@@ -24,7 +24,7 @@ constexpr const char* kDebianFont = "/usr/share/fonts/truetype/liberation2/Liber
 
 // The game's own font once the asset build has made it, any Debian TrueType font before.
 fs::path overlayFontSource() {
-  const fs::path shipped = fs::path(TM_SOURCE_DIR) / treePath(assetFiles.overlayFont);
+  const fs::path shipped = fs::path(TM_RUN_DIR) / treePath(assetFiles.overlayFont);
   return fs::exists(shipped) ? shipped : fs::path(kDebianFont);
 }
 

@@ -18,7 +18,7 @@ class GameProcess {
   struct Options {
     std::vector<std::string> arguments;                 // after the program path
     std::string display;                                // DISPLAY; empty removes it
-    std::string workingDirectory = TM_SOURCE_DIR;       // where ./Quillmoor is found
+    std::string workingDirectory = TM_RUN_DIR;          // the build's run tree, which holds the asset tree
     std::string program = TM_GAME_BINARY;
     std::map<std::string, std::string> environment;     // extra variables
     bool closeStandardInput = false;                    // start with descriptor 0 closed

@@ -11,7 +11,7 @@ namespace tm_test {
 // on a private Xvfb display (Mesa llvmpipe), created once per test suite.
 // The context is a debug context; any message of type error from the driver fails
 // the running test, and TearDown also fails on a pending glGetError.
-// Working directory: the source tree, so that "./Quillmoor/..." resolves.
+// Working directory: the build's run tree, so that the game's asset paths resolve.
 class GlTest : public ::testing::Test {
  public:
   static void SetUpTestSuite();
