@@ -1,8 +1,13 @@
 #pragma once
 // An automated player: plays the real game in a real window through the X server's
-// test extension (xdotool) only, reading nothing but the game's console lines and
-// screenshots of its window. It aims from the level's OBJ file and the player's known
-// start, checks every shot on the points line, and shoots again when a shot misses.
+// test extension only, reading nothing but the game's console lines and screenshots
+// of its window. It aims from the level's OBJ file and the player's known start,
+// checks every shot on the points line, and shoots again when a shot misses.
+//
+// Its parts: LevelMap (the level as the OBJ file has it), Aim (pure geometry: bearings,
+// aim points, target ranking, the skyline), ScreenReader (what the screenshots say),
+// the session steps shared with the end-to-end tests (support/GameSteps), and the
+// strategy that ties them together (AutoPlayer.cpp).
 #include <string>
 
 namespace autoplayer {

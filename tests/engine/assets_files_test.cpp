@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/Facts.h"
+#include "support/RunProgram.h"
 #include "tests/gl/ScratchDir.h"
 #include "tools/assets/AssetTree.h"
 
@@ -41,10 +42,7 @@ std::map<std::string, std::string> generatedFiles(const fs::path& root) {
   return files;
 }
 
-bool runBuilder(const fs::path& root) {
-  const std::string command = std::string("'") + TM_ASSET_BUILDER + "' '" + root.string() + "' > /dev/null";
-  return std::system(command.c_str()) == 0;
-}
+bool runBuilder(const fs::path& root) { return tm_test::runProgram({TM_ASSET_BUILDER, root.string()}) == 0; }
 
 TEST(AssetsFiles, TheBuilderWritesTheSameBytesEveryRunAndTheTreeMatchesThem) {
   tm_test::ScratchDir first, second;

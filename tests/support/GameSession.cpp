@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
+
+#include "support/GameSteps.h"
 
 namespace tm_test {
 
@@ -17,9 +20,12 @@ void GameSession::TearDown() {
 
 Window GameSession::launch(std::vector<std::string> arguments) {
   GameProcess& process = startGame(std::move(arguments));
-  window = x->waitForWindow(process.pid(), Seconds(90));
+  bool titled = false;
+  window = awaitTitledWindow(*x, process, Seconds(90), &titled);
   EXPECT_NE(window, 0u) << process.transcript();
-  if (window) EXPECT_TRUE(x->waitForTitle(window, "Teblin Marquo", Seconds(90)));
+  if (window) {
+    EXPECT_TRUE(titled);
+  }
   return window;
 }
 
@@ -35,31 +41,10 @@ Image GameSession::waitForScreen(const std::function<bool(const Image&)>& shows,
 }
 
 bool GameSession::waitForPressEnter(Seconds timeout) {
-  // "Press Enter to continue!" is yellow, starts at a fifth of the width on the middle
-  // line and reaches past the middle; the title letters have only a yellow "T" there.
-  const Image image = waitForScreen(
-      [](const Image& image) {
-        const int baseline = image.height - image.height / 2;
-        return image.countNear(image.width / 2, baseline - image.height / 10, image.width, baseline + 4,
-                               {255, 255, 0}, 60) > 200;
-      },
-      timeout);
-  return image.width > 0;
+  return waitForScreen(showsPressEnter, timeout).width > 0;
 }
 
-int GameSession::enterGame() {
-  int width = 0, height = 0;
-  x->size(window, width, height);
-  x->pointAt(window, width / 2, height / 2);
-  const size_t from = game->lines().size();
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    x->keyDown("Return");
-    const int line = game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(1.5), from);
-    x->keyUp("Return");
-    if (line >= 0) return line;
-  }
-  return -1;
-}
+int GameSession::enterGame() { return holdEnterIntoGame(*x, *game, window); }
 
 void GameSession::launchIntoGame(std::vector<std::string> arguments) {
   ASSERT_NE(launch(std::move(arguments)), 0u);
@@ -70,7 +55,8 @@ void GameSession::launchIntoGame(std::vector<std::string> arguments) {
 void GameSession::saveScreenshot(const Image& image, const std::string& name) const {
   const char* directory = std::getenv("TM_SCREENSHOT_DIR");
   if (!directory || !*directory) return;
-  std::system(("mkdir -p '" + std::string(directory) + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::create_directories(directory, ignored);
   image.savePng(std::string(directory) + "/" + name + ".png");
 }
 

@@ -14,7 +14,7 @@ class GameSession : public E2eTest {
 
   void TearDown() override;
 
-  // Starts the program (default 800 x 600) and waits for the window titled "Teblin Marquo".
+  // Starts the program (default 800 x 600) and waits for its window with the game's title.
   Window launch(std::vector<std::string> arguments = {});
   // Waits until the title sequence shows "Press Enter to continue!" (15 s after start).
   bool waitForPressEnter(Seconds timeout = Seconds(60));

@@ -7,7 +7,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <thread>
+
+#include "support/RunProgram.h"
 
 namespace tm_test {
 
@@ -46,8 +50,9 @@ bool Image::savePng(const std::string& path) const {
   std::fprintf(file, "P6\n%d %d\n255\n", width, height);
   std::fwrite(rgb.data(), 1, rgb.size(), file);
   std::fclose(file);
-  const std::string command = "convert '" + ppm + "' '" + path + "' && rm -f '" + ppm + "'";
-  return std::system(command.c_str()) == 0;
+  const bool converted = runProgram({"convert", ppm, path}) == 0;
+  std::remove(ppm.c_str());
+  return converted;
 }
 
 std::string Image::readText(int x0, int y0, int x1, int y1, Rgb colour, int tolerance) const {
@@ -74,16 +79,10 @@ std::string Image::readText(int x0, int y0, int x1, int y1, Rgb colour, int tole
   if (!mkdtemp(directory)) return {};
   const std::string png = std::string(directory) + "/text.png";
   std::string text;
-  if (mask.savePng(png)) {
-    const std::string command = "convert '" + png + "' -resize 300% '" + png + "' && tesseract '" + png +
-                                "' - --psm 7 2>/dev/null";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[256];
-      while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
-      pclose(pipe);
-    }
-  }
-  std::system(("rm -rf '" + std::string(directory) + "'").c_str());
+  if (mask.savePng(png) && runProgram({"convert", png, "-resize", "300%", png}) == 0)
+    runProgram({"tesseract", png, "-", "--psm", "7"}, &text);
+  std::error_code ignored;
+  std::filesystem::remove_all(directory, ignored);
   const size_t first = text.find_first_not_of(" \n\f\t");
   const size_t last = text.find_last_not_of(" \n\f\t");
   return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
@@ -201,8 +200,10 @@ void XSession::requestClose(Window window) {
 }
 
 int XSession::xdotool(const std::string& arguments) const {
-  const std::string command = "DISPLAY=" + name_ + " xdotool " + arguments + " >/dev/null 2>&1";
-  return std::system(command.c_str());
+  std::vector<std::string> argv = {"xdotool"};
+  std::istringstream words(arguments);
+  for (std::string word; words >> word;) argv.push_back(word);
+  return runProgram(argv, nullptr, {{"DISPLAY", name_}});
 }
 
 void XSession::pointer(Window window, int& x, int& y) {
@@ -213,12 +214,37 @@ void XSession::pointer(Window window, int& x, int& y) {
 }
 
 void XSession::pointAt(Window window, int x, int y) const {
-  xdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y));
+  int rootX = 0, rootY = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX, rootY, CurrentTime);
+  XSync(display_, False);
 }
 
-void XSession::keyTap(const std::string& key) const { xdotool("key " + key); }
-void XSession::keyDown(const std::string& key) const { xdotool("keydown " + key); }
-void XSession::keyUp(const std::string& key) const { xdotool("keyup " + key); }
+void XSession::sendKey(const std::string& keysym, bool press) const {
+  const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym.c_str()));
+  XTestFakeKeyEvent(display_, code, press ? True : False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XSession::keyTap(const std::string& key) const {
+  sendKey(key, true);
+  sendKey(key, false);
+}
+void XSession::keyDown(const std::string& key) const { sendKey(key, true); }
+void XSession::keyUp(const std::string& key) const { sendKey(key, false); }
+
+void XSession::sendButton(unsigned int button, bool press) const {
+  XTestFakeButtonEvent(display_, button, press ? True : False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XSession::buttonDown(unsigned int button) const { sendButton(button, true); }
+void XSession::buttonUp(unsigned int button) const { sendButton(button, false); }
+void XSession::wheelUp() const {
+  sendButton(4, true);
+  sendButton(4, false);
+}
 
 void XSession::tapBetweenFrames(pid_t game, const std::string& keysym) {
   const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym.c_str()));

@@ -32,7 +32,9 @@ struct Image {
 };
 
 // A client connection to one test display, with the window queries and the input
-// (sent through xdotool, i.e. XTEST) that end-to-end tests need.
+// that end-to-end tests need. Keys, buttons and pointer moves go straight through the
+// X server's test extension (XTEST) on this connection, each flushed and handled by
+// the server before the call returns; xdotool serves only the window commands.
 class XSession {
  public:
   explicit XSession(const std::string& display);
@@ -52,15 +54,21 @@ class XSession {
   // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
   void requestClose(Window window);
 
-  // Runs `xdotool <arguments>` on this display; returns its exit status.
+  // Runs xdotool on this display with `arguments` split at white space (no shell);
+  // returns its exit status.
   int xdotool(const std::string& arguments) const;
   // The pointer's position relative to the window.
   void pointer(Window window, int& x, int& y);
   // Puts the pointer into the window at (x, y) (keyboard focus follows the pointer).
   void pointAt(Window window, int x, int y) const;
+  // Keys by their X keysym names ("Return", "Escape", "F2", "w", "space").
   void keyTap(const std::string& key) const;
   void keyDown(const std::string& key) const;
   void keyUp(const std::string& key) const;
+  // Mouse buttons by number (1 is the left one); the wheel turned up one step.
+  void buttonDown(unsigned int button) const;
+  void buttonUp(unsigned int button) const;
+  void wheelUp() const;
   // Presses and releases a key while the game process is stopped (SIGSTOP), so
   // that its next event poll reads both together: a tap that falls between two
   // frames. Sending the two events in one batch is not enough, because the X
@@ -75,6 +83,9 @@ class XSession {
   int holdKeyUntilExit(const std::string& key, GameProcess& game, Seconds timeout) const;
 
  private:
+  void sendKey(const std::string& keysym, bool press) const;
+  void sendButton(unsigned int button, bool press) const;
+
   std::string name_;
   Display* display_ = nullptr;
 };

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+
 #include "base/Facts.h"
+#include "support/RunProgram.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ TEST(ShaderSources, AllGlslUnderTheAssetTreeValidate) {
   for (const auto& entry : std::filesystem::directory_iterator(shaders)) {
     const std::string extension = entry.path().extension().string();
     if (extension != ".vert" && extension != ".frag") continue;
-    const std::string command = "/usr/bin/glslangValidator '" + entry.path().string() + "' > /dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << "rerun: " << command;
+    EXPECT_EQ(tm_test::runProgram({"/usr/bin/glslangValidator", entry.path().string()}), 0)
+        << "rerun: /usr/bin/glslangValidator " << entry.path();
     ++checked;
   }
   EXPECT_GE(checked, 4) << "the scene and depth programs' sources are missing";

@@ -1,0 +1,134 @@
+#include "tests/autoplayer/ScreenReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <map>
+
+#include "app/OverlayLayout.h"
+#include "base/Facts.h"
+#include "view/Camera.h"
+
+namespace autoplayer {
+
+namespace {
+
+using tm_test::Image;
+
+const Image::Rgb kYellow{255, 255, 0};
+const Image::Rgb kWhite{255, 255, 255};
+
+// The paints as the screen shows them: 8-bit channels, rounded.
+std::map<std::string, Image::Rgb> paintPixels() {
+  std::map<std::string, Image::Rgb> pixels;
+  auto channel = [](float value) { return static_cast<int>(std::lround(value * 255.0f)); };
+  for (const vorn::facts::NamedPaint& paint : vorn::facts::namedPaints)
+    pixels[paint.name] = {channel(paint.colour.r), channel(paint.colour.g), channel(paint.colour.b)};
+  return pixels;
+}
+const std::map<std::string, Image::Rgb> kColourPixels = paintPixels();
+
+// Pixel rows of the overlay lines, counted from the top: a line's glyphs reach this
+// far above and below its baseline at the game's text scale.
+constexpr int kLineAscent = 25;
+constexpr int kLineDescent = 12;
+// The points line is read up to this many pixels before the countdown line starts.
+constexpr int kPointsLineGap = 4;
+
+// Whether any pixel of a text line near `colour` came or went between two screens.
+bool lineChanged(const Image& before, const Image& after, int x0, int y0, int x1, int y1, Image::Rgb colour) {
+  for (int y = std::max(0, y0); y < y1; ++y)
+    for (int x = std::max(0, x0); x < x1; ++x) {
+      const bool was = before.countNear(x, y, x + 1, y + 1, colour, 40) > 0;
+      const bool is = after.countNear(x, y, x + 1, y + 1, colour, 40) > 0;
+      if (was != is) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+bool ScreenReader::showsTitleLetters(const Image& image) const {
+  const int w = width_, h = height_;
+  return image.countNear(w / 5, h / 2 - h / 12, w / 5 + w / 16, h / 2 + 2, kYellow, 40) > 20;
+}
+
+bool ScreenReader::showsPressEnter(const Image& image) const {
+  const int w = width_, h = height_;
+  return image.countNear(w / 2, h / 2 - h / 10, w, h / 2 + 4, kYellow, 60) > 200;
+}
+
+bool ScreenReader::pointsLineChanged(const Image& before, const Image& after) const {
+  const int baseline = height_ - vorn::pointsLine(0, width_, height_).y;
+  const int right = vorn::countdownLine(0, width_, height_).x - kPointsLineGap;
+  return lineChanged(before, after, 0, baseline - 26, right, baseline + 8, kWhite);
+}
+
+int ScreenReader::paintLineTop() const { return height_ - vorn::facts::overlayPlaces.paintLineY - kLineAscent; }
+int ScreenReader::paintLineBottom() const { return height_ - vorn::facts::overlayPlaces.paintLineY + kLineDescent; }
+
+bool ScreenReader::paintLineChanged(const Image& before, const Image& after, const std::string& colour) const {
+  return lineChanged(before, after, 0, paintLineTop(), width_ / 3, paintLineBottom(), kColourPixels.at(colour));
+}
+
+std::string ScreenReader::selectedColour(const Image& image) const {
+  std::string best;
+  int bestCount = 0;
+  for (const auto& [name, rgb] : kColourPixels) {
+    const int count = image.countNear(0, paintLineTop(), width_ / 3, paintLineBottom(), rgb, 12);
+    if (count > bestCount) {
+      best = name;
+      bestCount = count;
+    }
+  }
+  return bestCount > 15 ? best : std::string();
+}
+
+std::optional<ScreenReader::Result> ScreenReader::readResult(const Image& image) const {
+  const int w = width_, h = height_;
+  const int yellowTop = image.countNear(w / 10, h / 2 - h / 10, w, h / 2 + 4, kYellow, 50);
+  const int yellowBottom = image.countNear(w / 10, h * 3 / 4 - h / 10, w, h * 3 / 4 + 4, kYellow, 50);
+  if (yellowTop < 200 || yellowBottom < 150) return std::nullopt;
+  Result result;
+  result.text = image.readText(w / 10 - 10, h / 2 - h / 10, w, h / 2 + 8, kYellow, 40);
+  if (result.text.find("Congratulations") != std::string::npos) {
+    result.won = true;
+  } else if (result.text.find("lost") == std::string::npos) {
+    return std::nullopt;
+  }
+  return result;
+}
+
+double ScreenReader::viewDifference(const Image& a, const Image& b) {
+  if (a.width != b.width || a.height != b.height || a.width == 0) return 0.0;
+  long sum = 0, count = 0;
+  for (int y = 60; y < a.height - 60; y += 2)
+    for (int x = 0; x < a.width; x += 2) {
+      const Image::Rgb p = a.pixel(x, y), q = b.pixel(x, y);
+      sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+      count += 3;
+    }
+  return static_cast<double>(sum) / static_cast<double>(count);
+}
+
+std::vector<std::pair<float, float>> ScreenReader::skylineSeen(const Image& image, Bearing believed) const {
+  const float tanHalfHeight = std::tan(0.5f * vorn::cameraTuning.verticalFieldOfView);
+  const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+  const float yaw = believed.yaw, pitch = believed.pitch;
+  const glm::vec3 forward(std::cos(pitch) * std::sin(yaw), std::sin(pitch), std::cos(pitch) * std::cos(yaw));
+  const glm::vec3 right(std::sin(yaw - 1.57f), 0.0f, std::cos(yaw - 1.57f));
+  const glm::vec3 up = glm::cross(right, forward);
+  std::vector<std::pair<float, float>> seen;
+  for (int x = 4; x < width_; x += 8) {
+    int y = 45;
+    while (y < height_ && image.countNear(x, y, x + 1, y + 1, {0, 0, 0}, 10) > 0) ++y;
+    if (y >= height_ * 3 / 4) continue;  // sky to the bottom: nothing to match
+    const float u = (2.0f * (x + 0.5f) / width_ - 1.0f) * tanHalfHeight * aspect;
+    const float v = (1.0f - 2.0f * (y + 0.5f) / height_) * tanHalfHeight;
+    const glm::vec3 d = glm::normalize(forward + u * right + v * up);
+    seen.emplace_back(std::atan2(d.x, d.z), std::asin(d.y));
+  }
+  return seen;
+}
+
+}  // namespace autoplayer

@@ -1,0 +1,57 @@
+#pragma once
+// What the automated player reads off the game's window, from screenshots alone: the
+// title sequence, the overlay's points and paint lines (placed by the game's own
+// overlay layouts), the selected colour, the result screen, how much the view moved,
+// and the skyline against the night sky. Does not: take the screenshots or act.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/XSession.h"
+#include "tests/autoplayer/Aim.h"
+
+namespace autoplayer {
+
+class ScreenReader {
+ public:
+  ScreenReader(int width, int height) : width_(width), height_(height) {}
+
+  bool showsTitleLetters(const tm_test::Image& image) const;
+  bool showsPressEnter(const tm_test::Image& image) const;
+
+  // Whether the points line (top left, up to the countdown) came or went in any pixel.
+  bool pointsLineChanged(const tm_test::Image& before, const tm_test::Image& after) const;
+  // Whether the paint line, drawn in `colour`, changed: it counts down by one for
+  // every shot the game fired.
+  bool paintLineChanged(const tm_test::Image& before, const tm_test::Image& after, const std::string& colour) const;
+  // The colour the paint line is drawn in: the selected paint; empty when unclear.
+  std::string selectedColour(const tm_test::Image& image) const;
+
+  // The won or lost screen: two yellow lines (the first at half height, from a tenth
+  // of the width), told apart by reading the first. Yellow paint in the view can light
+  // up the same places, hence the reading. None while another screen shows.
+  struct Result {
+    bool won = false;
+    std::string text;  // the first line as read
+  };
+  std::optional<Result> readResult(const tm_test::Image& image) const;
+
+  // How much the view between the overlay lines differs: mean absolute difference per
+  // channel over every other pixel.
+  static double viewDifference(const tm_test::Image& a, const tm_test::Image& b);
+
+  // The skyline in view: in every eighth column, the first pixel below the overlay's
+  // top line that is not sky, as (yaw, elevation) from the view the player believes it
+  // has. Columns with sky to the bottom are left out.
+  std::vector<std::pair<float, float>> skylineSeen(const tm_test::Image& image, Bearing believed) const;
+
+ private:
+  int paintLineTop() const;
+  int paintLineBottom() const;
+
+  int width_;
+  int height_;
+};
+
+}  // namespace autoplayer

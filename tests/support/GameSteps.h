@@ -1,0 +1,32 @@
+#pragma once
+// The steps of a session with the real game that the end-to-end fixtures and the
+// automated player share: the titled window, the title's "Press Enter to continue!",
+// holding Enter into a game, and ending the game as a player does. No GoogleTest: the
+// automated player uses them too.
+#include <chrono>
+
+#include "support/GameProcess.h"
+#include "support/XSession.h"
+
+namespace tm_test {
+
+// Waits for the game's window and for its title to become the game's; 0 when no
+// window appeared within `timeout`. `titled` tells whether the title came.
+Window awaitTitledWindow(XSession& x, GameProcess& game, Seconds timeout, bool* titled = nullptr);
+
+// "Press Enter to continue!": yellow, from a fifth of the width on the middle line and
+// past the middle; the title letters have only a yellow "T" there.
+bool showsPressEnter(const Image& image);
+
+// Holds Enter with the pointer at the window's centre until a game runs (the
+// culled-count line appears), up to `attempts` holds of 1.5 s. Returns the index of
+// that line or -1; `pressed`, when given, is when the successful hold began.
+int holdEnterIntoGame(XSession& x, GameProcess& game, Window window, int attempts = 5,
+                      std::chrono::steady_clock::time_point* pressed = nullptr);
+
+// Ends the game as a player does: the pointer into the window, Escape held until the
+// game exits or `timeout` passes (XSession::holdKeyUntilExit). Returns the exit status
+// (see GameProcess::waitForExit).
+int endWithEscape(XSession& x, GameProcess& game, Window window, Seconds timeout);
+
+}  // namespace tm_test
