@@ -242,11 +242,16 @@ class Player {
   }
 
   // ---- paint and shots -------------------------------------------------------------
+  // Each wheel step selects the next colour. The screen can show a frame from before
+  // the step for a while, so the next step waits until the paint line's colour has
+  // changed (or a second has passed): stepping on a stale screen overshoots.
   bool select(const std::string& colour) {
     for (int click = 0; click < 6; ++click) {
       pump(2 * frame());
-      if (screen_.selectedColour(capture()) == colour) return true;
+      const std::string shown = screen_.selectedColour(capture());
+      if (shown == colour) return true;
       x_->wheelUp();
+      for (int wait = 0; wait < 10 && screen_.selectedColour(capture()) == shown; ++wait) pump(0.1);
     }
     return say("could not select " + colour);
   }
