@@ -177,7 +177,9 @@ class Player {
     return true;
   }
 
-  double frame() const { return std::max(0.02, static_cast<double>(frameSeconds_)); }
+  // The game's frame time from its F2 lines, within bounds: on a result screen the line
+  // reports the time since the last game frame, which grows without end.
+  double frame() const { return std::clamp(static_cast<double>(frameSeconds_), 0.02, 0.5); }
 
   // ---- turning -----------------------------------------------------------------------
   // Turns the view by whole pixels of cursor offset. The game turns by the cursor's
