@@ -8,12 +8,12 @@
 # links in the build directory that holds its own tier and the tiers below, nothing
 # else: an include that runs upward names a file that is not there and does not
 # compile. Each folder's GL-free rules are a library of their own, compiled with the
-# GL, GLFW and X11 headers replaced by stand-ins that stop the build (cmake/gl-free),
+# GL, GLFW and X11 headers replaced by stand-ins that stop the build (tests/layering/gl-free),
 # so that a rule that starts to draw, directly or through a header, fails at once.
 # The layering tests (tests/CMakeLists.txt) build probes that must fail each way.
 
 set(TM_LAYER_TREES ${CMAKE_BINARY_DIR}/layers)
-set(TM_GL_FREE_INCLUDES ${PROJECT_SOURCE_DIR}/cmake/gl-free)
+set(TM_GL_FREE_INCLUDES ${PROJECT_SOURCE_DIR}/tests/layering/gl-free)
 
 # The include tree of `tier`: links to the given source folders.
 function(tm_layer_tree tier)
