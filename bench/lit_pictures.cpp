@@ -15,6 +15,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/GameState.h"
+#include "base/Facts.h"
 #include "bench/BenchGame.h"
 #include "bench/SceneShaderVariant.h"
 
@@ -75,7 +76,7 @@ Image drawLitPass(vorn::Game& game) {
   glUniformMatrix4fv(renderer.viewProj, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(renderer.viewPos, 1, glm::value_ptr(scene.camera->getPosition()));
   scene.frustum->extractPlanes(viewProjection);
-  glUniformMatrix4fv(glGetUniformLocation(program, "light_view_proj"), 1, GL_FALSE,
+  glUniformMatrix4fv(glGetUniformLocation(program, vorn::facts::sceneUniforms.lightViewProjection), 1, GL_FALSE,
                      glm::value_ptr(renderer.light.shadowMatrix));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, renderer.shadowMap.texture);

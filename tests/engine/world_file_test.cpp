@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "TestWorldFile.h"
+#include "base/Facts.h"
 #include "physics/PhysicsManager.h"
 #include "physics/WorldFile.h"
 
@@ -54,7 +55,7 @@ TEST_F(WorldFile, NamesBodiesInByteOrderWithTheEnginesBounds) {
   EXPECT_EQ(physics.getWorld().getNumCollisionObjects(), 3 + 5);
   std::vector<std::string> names;
   for (const auto& [name, body] : physics.getBodiesByName()) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Barn", "Landscape_Plane_Landscape", "OakTree", "Window_3"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Barn", vorn::facts::names.landscape, "OakTree", "Window_3"}));
 
   const auto bounds = physics.getBoundingBoxes();
   ASSERT_EQ(bounds.size(), names.size());
@@ -106,7 +107,7 @@ TEST_F(WorldFile, UnusableFilesLeaveTheGameOnItsGroundPlane) {
     }
     damaged.emplace_back("random bytes " + std::to_string(trial), bytes);
   }
-  const std::string text = "# Wavefront OBJ\no Landscape_Plane_Landscape\nv 0 0 0\n";
+  const std::string text = std::string("# Wavefront OBJ\no ") + vorn::facts::names.landscape + "\nv 0 0 0\n";
   damaged.emplace_back("a model file", std::vector<char>(text.begin(), text.end()));
   std::vector<char> headerOnly(good.begin(), good.begin() + 12);
   headerOnly.resize(4096, '\xff');
@@ -150,7 +151,7 @@ TEST_F(WorldFile, BodiesTheGameCannotUseAreRefused) {
   btRigidBody fineBox(0.0f, nullptr, &box);
 
   for (btRigidBody* bad : {&badMeshBody, &lostBox}) {
-    tm_test::writeWorldOf(level, {{&fineBox, "Barn"}, {bad, "Landscape_Plane_Landscape"}});
+    tm_test::writeWorldOf(level, {{&fineBox, "Barn"}, {bad, vorn::facts::names.landscape}});
     PhysicsManager physics;
     addGameBodies(physics);
     physics.loadWorldFile(level);

@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "base/Facts.h"
 #include "render/Texture.h"
 #include "support/GlTest.h"
 #include "tools/assets/AssetTree.h"
 #include "tools/assets/Level.h"
+#include "view/Camera.h"
 
 namespace {
 
@@ -137,13 +139,14 @@ TEST_F(AssetsView, TheStartLooksOntoTheFarmWithGroundAndHillsFillingTheLowerView
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
   ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
 
-  // The eye rests 2 units (the player sphere's radius) above the start's ground.
+  // The eye rests one player radius above the start's ground.
   const glm::vec3 start = vorn::facts::startPose.playerBody;
-  const glm::vec3 eye(start.x, vorn::assets::landscapeHeight(start.x, start.z) + 2.0f, start.z);
+  const glm::vec3 eye(start.x, vorn::assets::landscapeHeight(start.x, start.z) + vorn::facts::startPose.playerRadius, start.z);
   const float yaw = glm::radians(vorn::facts::startPose.yawDegrees);
   const glm::vec3 direction(std::sin(yaw), 0.0f, std::cos(yaw));
   const glm::mat4 viewProjection =
-      glm::perspective(1.1344640f, static_cast<float>(kShotWidth) / kShotHeight, 0.1f, 100.0f) *
+      glm::perspective(vorn::cameraTuning.verticalFieldOfView, static_cast<float>(kShotWidth) / kShotHeight,
+                       vorn::cameraTuning.nearPlane, vorn::cameraTuning.farPlane) *
       glm::lookAt(eye, eye + direction, glm::vec3(0.0f, 1.0f, 0.0f));
 
   glViewport(0, 0, kShotWidth, kShotHeight);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Facts.h"
 #include "gl/SceneProgram.h"
 #include "render/Mesh.h"
 #include "render/MeshRules.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using vorn::MipmapMode;
+constexpr const vorn::facts::SceneUniforms& uniforms = vorn::facts::sceneUniforms;
 using vorn::scene::Mesh;
 using vorn::scene::MeshTexture;
 using vorn::scene::Vertex;
@@ -125,7 +127,7 @@ TEST_F(MeshTest, TransparentCarriesOverUntilAMeshThatShowsItsOwnColourSetsIt) {
   paintedTree.setColour(vorn::scene::kTreeTarget);
 
   constexpr GLint kUntouched = 7;
-  glUniform1i(location("transparent"), kUntouched);
+  glUniform1i(location(uniforms.transparent), kUntouched);
   struct Step {
     Mesh* mesh;
     bool transparencyEnabled;
@@ -142,12 +144,12 @@ TEST_F(MeshTest, TransparentCarriesOverUntilAMeshThatShowsItsOwnColourSetsIt) {
   };
   for (size_t i = 0; i < std::size(steps); ++i) {
     const Step& step = steps[i];
-    glUniform3f(location("material.diffuse"), 0.3f, 0.3f, 0.3f);
-    glUniform3f(location("material.ambient"), 0.3f, 0.3f, 0.3f);
+    glUniform3f(location(uniforms.materialDiffuse), 0.3f, 0.3f, 0.3f);
+    glUniform3f(location(uniforms.materialAmbient), 0.3f, 0.3f, 0.3f);
     step.mesh->draw(*shader, false, step.transparencyEnabled, MipmapMode::Linear);
-    EXPECT_EQ(intUniform("transparent"), step.transparentAfter) << "step " << i << " " << step.mesh->name;
-    EXPECT_EQ(vec3Uniform("material.diffuse"), glm::vec3(1.0f)) << "step " << i;
-    EXPECT_EQ(vec3Uniform("material.ambient"), glm::vec3(1.0f)) << "step " << i;
+    EXPECT_EQ(intUniform(uniforms.transparent), step.transparentAfter) << "step " << i << " " << step.mesh->name;
+    EXPECT_EQ(vec3Uniform(uniforms.materialDiffuse), glm::vec3(1.0f)) << "step " << i;
+    EXPECT_EQ(vec3Uniform(uniforms.materialAmbient), glm::vec3(1.0f)) << "step " << i;
   }
 }
 
@@ -157,8 +159,8 @@ TEST_F(MeshTest, TwoTexturesUseUnitsTwoAndThreeAndLeaveThemEmpty) {
   Mesh mesh = makeMesh("Bench", {{first, "texture_diffuse"}, {second, "texture_specular"}});
   mesh.draw(*shader, false, true, MipmapMode::Nearest);
 
-  EXPECT_EQ(intUniform("color_texture"), 3);
-  EXPECT_EQ(intUniform("texture_bool"), 0);
+  EXPECT_EQ(intUniform(uniforms.colourTexture), 3);
+  EXPECT_EQ(intUniform(uniforms.textureEnabled), 0);
   GLint active = 0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
   EXPECT_EQ(active, GL_TEXTURE3) << "the last unit used stays active";
@@ -194,10 +196,10 @@ TEST_F(MeshTest, UntexturedMeshLeavesTextureStateAlone) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 
   constexpr GLint kUntouched = 5;
-  glUniform1i(location("texture_bool"), kUntouched);
+  glUniform1i(location(uniforms.textureEnabled), kUntouched);
   Mesh mesh = makeMesh("Bench");
   mesh.draw(*shader, false, true, MipmapMode::Linear);
-  EXPECT_EQ(intUniform("texture_bool"), kUntouched);
+  EXPECT_EQ(intUniform(uniforms.textureEnabled), kUntouched);
   EXPECT_EQ(textureParameter(depth, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
 
   Mesh empty({}, {}, {}, "Nothing");  // empty lists draw zero elements

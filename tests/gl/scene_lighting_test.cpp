@@ -255,25 +255,25 @@ TEST_F(SceneLightingTest, PaintVisiblyChangesEveryKindOfObjectInSunAndShade) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadow.texture);
 
-  const glm::vec3 brown(139.0f / 255.0f, 69.0f / 255.0f, 19.0f / 255.0f);
-  const std::vector<glm::vec3> everyPaint = {{0, 0, 1}, brown, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+  const vorn::facts::PaintColours& paint = vorn::facts::paint;
+  const std::vector<glm::vec3> everyPaint = {paint.blue, paint.brown, paint.green, paint.red, paint.yellow};
   struct Kind {
     const char* name;     // decides what the mesh takes
-    const wchar_t* texture;
+    const char* texture;  // a picture beside the level model
     std::vector<glm::vec3> paints;
   };
   const Kind kinds[] = {
-      {"Oak_01_Tree", L"./Quillmoor/Models/Level/bark.jpg", {brown}},
-      {"Oak_01_Leaf", L"./Quillmoor/Models/Level/leaves.jpg", {{0, 1, 0}}},
-      {"Pine_01_Leaf", L"./Quillmoor/Models/Level/pine.jpg", {{0, 1, 0}}},
-      {"Landscape_Plane_Landscape", L"./Quillmoor/Models/Level/grass.jpg", {{0, 1, 0}}},
-      {"Farm_Pond_water", L"./Quillmoor/Models/Level/water.jpg", {{0, 0, 1}}},
-      {"Bay_Window_01", L"./Quillmoor/Models/Level/glass.jpg", {{0, 0, 1}}},
-      {"House_01", L"./Quillmoor/Models/Level/plaster.jpg", everyPaint},
-      {"Roof_01", L"./Quillmoor/Models/Level/roof.jpg", everyPaint},
-      {"Fence_01", L"./Quillmoor/Models/Level/planks.jpg", everyPaint},
-      {"Rock_01", L"./Quillmoor/Models/Level/stone.jpg", everyPaint},
-      {"Haystack_01", L"./Quillmoor/Models/Level/straw.jpg", everyPaint},
+      {"Oak_01_Tree", "bark.jpg", {paint.brown}},
+      {"Oak_01_Leaf", "leaves.jpg", {paint.green}},
+      {"Pine_01_Leaf", "pine.jpg", {paint.green}},
+      {vorn::facts::names.landscape, "grass.jpg", {paint.green}},
+      {"Farm_Pond_water", "water.jpg", {paint.blue}},
+      {"Bay_Window_01", "glass.jpg", {paint.blue}},
+      {"House_01", "plaster.jpg", everyPaint},
+      {"Roof_01", "roof.jpg", everyPaint},
+      {"Fence_01", "planks.jpg", everyPaint},
+      {"Rock_01", "stone.jpg", everyPaint},
+      {"Haystack_01", "straw.jpg", everyPaint},
   };
   const glm::vec3 sun = glm::normalize(glm::vec3(50, 100, 50));
   const glm::vec3 awayFromSun = glm::normalize(glm::vec3(-50, 0, -50));
@@ -298,10 +298,16 @@ TEST_F(SceneLightingTest, PaintVisiblyChangesEveryKindOfObjectInSunAndShade) {
     return sum / static_cast<float>(image.size() / 4);
   };
 
+  // The game's path of a picture that lies beside the level model.
+  const auto levelPicture = [](const char* file) {
+    const std::string model = gamePath(assetFiles.levelModel);
+    const std::string path = model.substr(0, model.rfind('/') + 1) + file;
+    return std::wstring(path.begin(), path.end());
+  };
   const auto hueDegrees = [](glm::vec3 lab) { return glm::degrees(std::atan2(lab.z, lab.y)); };
   const auto chroma = [](glm::vec3 lab) { return std::hypot(lab.y, lab.z); };
   for (const Kind& kind : kinds) {
-    const GLuint texture = vorn::loadTextureFile(kind.texture);
+    const GLuint texture = vorn::loadTextureFile(levelPicture(kind.texture).c_str());
     ASSERT_NE(texture, 0u) << kind.name;
     // A quad in its own xy plane facing +z, the texture tiled twice across it.
     const std::vector<vorn::scene::Vertex> corners = {{{-1, -1, 0}, {0, 0, 1}, {0, 0}},
