@@ -3,6 +3,7 @@
 
 #include "base/Facts.h"
 #include "render/Shader.h"
+#include "support/GlTest.h"
 
 namespace tm_test {
 
@@ -22,5 +23,30 @@ inline std::unique_ptr<vorn::Shader> makeDepthProgram() {
   shader->link();
   return shader;
 }
+
+// A GL test whose cases draw with the game's scene program: one program for the
+// suite (software GL compiles its draw code once per program), in use during each case.
+class SceneProgramTest : public GlTest {
+ protected:
+  static void SetUpTestSuite() {
+    GlTest::SetUpTestSuite();
+    shader = makeSceneProgram();
+  }
+  static void TearDownTestSuite() {
+    shader.reset();
+    GlTest::TearDownTestSuite();
+  }
+  void SetUp() override {
+    GlTest::SetUp();
+    glUseProgram(shader->program);
+  }
+  void TearDown() override {
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    GlTest::TearDown();
+  }
+
+  static inline std::unique_ptr<vorn::Shader> shader;
+};
 
 }  // namespace tm_test

@@ -18,27 +18,8 @@ using vorn::scene::Mesh;
 using vorn::scene::MeshTexture;
 using vorn::scene::Vertex;
 
-class MeshTest : public tm_test::GlTest {
+class MeshTest : public tm_test::SceneProgramTest {
  protected:
-  // One program for the suite: software GL compiles its draw code once per program.
-  static void SetUpTestSuite() {
-    tm_test::GlTest::SetUpTestSuite();
-    shader = tm_test::makeSceneProgram();
-  }
-  static void TearDownTestSuite() {
-    shader.reset();
-    tm_test::GlTest::TearDownTestSuite();
-  }
-  void SetUp() override {
-    tm_test::GlTest::SetUp();
-    glUseProgram(shader->program);
-  }
-  void TearDown() override {
-    glUseProgram(0);
-    glActiveTexture(GL_TEXTURE0);
-    tm_test::GlTest::TearDown();
-  }
-
   GLint location(const char* name) const { return glGetUniformLocation(shader->program, name); }
   GLint intUniform(const char* name) const {
     GLint value = 0;
@@ -77,9 +58,7 @@ class MeshTest : public tm_test::GlTest {
     return value;
   }
 
-  static std::unique_ptr<vorn::Shader> shader;
 };
-std::unique_ptr<vorn::Shader> MeshTest::shader;
 
 TEST_F(MeshTest, BuffersHoldTheVertexLayoutAndCopiesShareThem) {
   auto original = std::make_unique<Mesh>(makeMesh("Bench"));

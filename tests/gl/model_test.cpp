@@ -53,26 +53,15 @@ class ObjWriter {
   int quads_ = 0;
 };
 
-class ModelTest : public tm_test::GlTest {
+class ModelTest : public tm_test::SceneProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    tm_test::GlTest::SetUpTestSuite();
-    shader = tm_test::makeSceneProgram();
-  }
-  static void TearDownTestSuite() {
-    shader.reset();
-    tm_test::GlTest::TearDownTestSuite();
-  }
   void SetUp() override {
-    tm_test::GlTest::SetUp();
+    tm_test::SceneProgramTest::SetUp();
     savedSettings = vorn::renderSettings;
-    glUseProgram(shader->program);
   }
   void TearDown() override {
     vorn::renderSettings = savedSettings;
-    glUseProgram(0);
-    glActiveTexture(GL_TEXTURE0);
-    tm_test::GlTest::TearDown();
+    tm_test::SceneProgramTest::TearDown();
   }
 
   std::unique_ptr<Model> load(const std::string& path) {
@@ -85,12 +74,10 @@ class ModelTest : public tm_test::GlTest {
     return names;
   }
 
-  static std::unique_ptr<vorn::Shader> shader;
   vorn::RenderSettings savedSettings;
   vorn::Frustum frustum;
   tm_test::ScratchDir dir;
 };
-std::unique_ptr<vorn::Shader> ModelTest::shader;
 
 TEST_F(ModelTest, ObjImportKeepsNodeNamesMaterialsAndFileCoordinates) {
   std::filesystem::create_directories(dir.path() / "tex");
