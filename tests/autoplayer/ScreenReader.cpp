@@ -71,6 +71,10 @@ bool ScreenReader::paintLineChanged(const Image& before, const Image& after, con
   return lineChanged(before, after, 0, paintLineTop(), width_ / 3, paintLineBottom(), kColourPixels.at(colour));
 }
 
+std::string ScreenReader::paintLineText(const Image& image, const std::string& colour) const {
+  return image.readText(0, paintLineTop(), width_ / 3, paintLineBottom(), kColourPixels.at(colour), 40);
+}
+
 std::string ScreenReader::selectedColour(const Image& image) const {
   std::string best;
   int bestCount = 0;

@@ -25,6 +25,8 @@ class ScreenReader {
   // Whether the paint line, drawn in `colour`, changed: it counts down by one for
   // every shot the game fired.
   bool paintLineChanged(const tm_test::Image& before, const tm_test::Image& after, const std::string& colour) const;
+  // The paint line's text as read in `colour`, e.g. "green: 50".
+  std::string paintLineText(const tm_test::Image& image, const std::string& colour) const;
   // The colour the paint line is drawn in: the selected paint; empty when unclear.
   std::string selectedColour(const tm_test::Image& image) const;
 

@@ -6,6 +6,7 @@
 
 #include "base/Facts.h"
 #include "support/GameSession.h"
+#include "tests/autoplayer/ScreenReader.h"
 #include "tools/assets/Level.h"
 #include "view/Camera.h"
 
@@ -47,9 +48,8 @@ CubePixels cubePixels(const Image& image) {
   return found;
 }
 
-std::string paintText(const Image& image) {
-  return image.readText(0, kHeight - 20 - 26, 200, kHeight - 20 + 8, {0, 255, 0}, 40);
-}
+// Reads the overlay where the game's layout puts it.
+const autoplayer::ScreenReader kScreen(kWidth, kHeight);
 
 class PickupTest : public tm_test::GameSession {
  protected:
@@ -84,7 +84,7 @@ class PickupTest : public tm_test::GameSession {
         [](const Image& image) { return image.countNear(0, kHeight - 60, 250, kHeight, {0, 0, 0}, 8) > 10000; },
         Seconds(5));
     if (view.width == 0) view = screenshot();
-    const std::string text = paintText(view);
+    const std::string text = kScreen.paintLineText(view, "green");
     turn(0.0, -1.5);
     return text;
   }
@@ -103,7 +103,7 @@ TEST_F(PickupTest, WalkingTheWayFromTheStartIntoTheCubeGivesTenGreenOnce) {
     sleepFor(0.3);
   }
   const Image green = waitForScreen(
-      [](const Image& image) { return image.countNear(0, kHeight - 45, 200, kHeight - 8, {0, 255, 0}, 40) > 40; },
+      [](const Image& image) { return kScreen.selectedColour(image) == "green"; },
       Seconds(10));
   ASSERT_GT(green.width, 0) << "green is not selected";
   EXPECT_EQ(paintAgainstTheSky(), "green: 50");
