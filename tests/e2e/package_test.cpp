@@ -1,15 +1,13 @@
 // The Debian package as a player gets it: built by CPack from this build, unpacked
 // with dpkg-deb into a scratch folder whose path holds spaces, and started through
 // its launcher from elsewhere.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "support/GameSession.h"
+#include "support/RunProgram.h"
 #include "base/Facts.h"
 
 namespace {
@@ -19,25 +17,14 @@ using tm_test::Seconds;
 
 struct CommandResult {
   int status = -1;
-  std::string output;  // standard output and standard error together
+  std::string output;  // standard output
 };
 
-CommandResult run(const std::string& command) {
+// Runs a program by its argument list, never through a shell.
+CommandResult run(const std::vector<std::string>& argv) {
   CommandResult result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.status = tm_test::runProgram(argv, &result.output);
   return result;
-}
-
-std::string shellQuoted(const fs::path& path) {
-  std::string text = "'";
-  for (char c : path.string()) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return text + "'";
 }
 
 std::string trimmed(const std::string& text) {
@@ -74,8 +61,7 @@ struct UnpackedPackage {
     }
     scratch = pattern;
     const fs::path output = scratch / "cpack output";
-    const CommandResult cpack = run(std::string(TM_CPACK_COMMAND) + " --config " + shellQuoted(TM_CPACK_CONFIG) +
-                                    " -G DEB -B " + shellQuoted(output));
+    const CommandResult cpack = run({TM_CPACK_COMMAND, "--config", TM_CPACK_CONFIG, "-G", "DEB", "-B", output.string()});
     std::error_code noOutput;
     for (const auto& entry : fs::directory_iterator(output, noOutput))
       if (entry.path().extension() == ".deb") debFile = entry.path();
@@ -84,7 +70,7 @@ struct UnpackedPackage {
       return;
     }
     root = scratch / "unpacked root";
-    const CommandResult unpack = run("dpkg-deb -x " + shellQuoted(debFile) + " " + shellQuoted(root));
+    const CommandResult unpack = run({"dpkg-deb", "-x", debFile.string(), root.string()});
     if (unpack.status != 0) failure = "dpkg-deb -x failed:\n" + unpack.output;
   }
   ~UnpackedPackage() {
@@ -141,19 +127,18 @@ std::vector<std::vector<Alternative>> parseDepends(const std::string& field) {
 // True when this machine has the package installed in a version that meets the relation.
 bool installedHere(const Alternative& alternative) {
   const CommandResult query =
-      run("dpkg-query -W -f='${db:Status-Status} ${Version}' " + shellQuoted(alternative.name));
+      run({"dpkg-query", "-W", "-f=${db:Status-Status} ${Version}", alternative.name});
   std::stringstream fields(query.output);
   std::string status, version;
   fields >> status >> version;
   if (query.status != 0 || status != "installed") return false;
   if (alternative.relation.empty()) return true;
-  return run("dpkg --compare-versions " + shellQuoted(version) + " " + shellQuoted(alternative.relation) + " " +
-             shellQuoted(alternative.version))
+  return run({"dpkg", "--compare-versions", version, alternative.relation, alternative.version})
              .status == 0;
 }
 
 TEST_F(PackageTest, DependsOnTheRuntimeLibrariesOfWhatTheGameLinks) {
-  const std::string field = trimmed(run("dpkg-deb -f " + shellQuoted(package().debFile) + " Depends").output);
+  const std::string field = trimmed(run({"dpkg-deb", "-f", package().debFile.string(), "Depends"}).output);
   const auto dependencies = parseDepends(field);
   ASSERT_FALSE(dependencies.empty()) << field;
 
@@ -217,7 +202,7 @@ TEST_F(PackageTest, HoldsLauncherProgramWholeAssetTreeDesktopEntryAndIcon) {
   EXPECT_EQ(entry["Exec"], kLauncher.filename().string());
   const fs::path icon = root / kIconFolder / (entry["Icon"] + ".png");
   ASSERT_TRUE(fs::is_regular_file(icon)) << icon;
-  const CommandResult identify = run("identify -format '%w %h %k' " + shellQuoted(icon));
+  const CommandResult identify = run({"identify", "-format", "%w %h %k", icon.string()});
   std::stringstream fields(identify.output);
   int width = 0, height = 0, colours = 0;
   fields >> width >> height >> colours;
