@@ -108,6 +108,11 @@ void GameProcess::pump(Seconds duration) {
   }
 }
 
+void GameProcess::drain() {
+  while (readSome(0)) {
+  }
+}
+
 int GameProcess::waitForLine(const std::function<bool(const std::string&)>& match, Seconds timeout,
                              size_t fromLine) {
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);

@@ -46,6 +46,8 @@ class GameProcess {
 
   // Reads whatever output is available for up to `duration`.
   void pump(Seconds duration);
+  // Reads the output written so far, without waiting for more.
+  void drain();
 
   bool running() const { return !exited_; }
   const std::vector<std::string>& lines() const { return lines_; }

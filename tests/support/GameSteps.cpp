@@ -22,6 +22,9 @@ int holdEnterIntoGame(XSession& x, GameProcess& game, Window window, int attempt
   int width = 0, height = 0;
   x.size(window, width, height);
   x.pointAt(window, width / 2, height / 2);
+  // Only a line of the new game counts: what an earlier screen wrote and is still in
+  // the pipe (a result screen reports once a second) is read first.
+  game.drain();
   const size_t from = game.lines().size();
   for (int attempt = 0; attempt < attempts; ++attempt) {
     if (pressed) *pressed = std::chrono::steady_clock::now();
