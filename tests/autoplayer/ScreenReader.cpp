@@ -32,6 +32,9 @@ const std::map<std::string, Image::Rgb> kColourPixels = paintPixels();
 // far above and below its baseline at the game's text scale.
 constexpr int kLineAscent = 25;
 constexpr int kLineDescent = 12;
+// The points line is read closer to its baseline below: the view under it may hold white.
+constexpr int kPointsLineAscent = 26;
+constexpr int kPointsLineDescent = 8;
 // The points line is read up to this many pixels before the countdown line starts.
 constexpr int kPointsLineGap = 4;
 
@@ -58,10 +61,20 @@ bool ScreenReader::showsPressEnter(const Image& image) const {
   return image.countNear(w / 2, h / 2 - h / 10, w, h / 2 + 4, kYellow, 60) > 200;
 }
 
-bool ScreenReader::pointsLineChanged(const Image& before, const Image& after) const {
+ScreenReader::Box ScreenReader::pointsLineBox() const {
   const int baseline = height_ - vorn::pointsLine(0, width_, height_).y;
   const int right = vorn::countdownLine(0, width_, height_).x - kPointsLineGap;
-  return lineChanged(before, after, 0, baseline - 26, right, baseline + 8, kWhite);
+  return {0, baseline - kPointsLineAscent, right, baseline + kPointsLineDescent};
+}
+
+std::string ScreenReader::pointsLineText(const Image& image) const {
+  const Box box = pointsLineBox();
+  return image.readText(box.x0, box.y0, box.x1, box.y1, kWhite, 40);
+}
+
+bool ScreenReader::pointsLineChanged(const Image& before, const Image& after) const {
+  const Box box = pointsLineBox();
+  return lineChanged(before, after, box.x0, box.y0, box.x1, box.y1, kWhite);
 }
 
 int ScreenReader::paintLineTop() const { return height_ - vorn::facts::overlayPlaces.paintLineY - kLineAscent; }

@@ -20,6 +20,8 @@ class ScreenReader {
   bool showsTitleLetters(const tm_test::Image& image) const;
   bool showsPressEnter(const tm_test::Image& image) const;
 
+  // The points line's text as read, e.g. "Points: 150".
+  std::string pointsLineText(const tm_test::Image& image) const;
   // Whether the points line (top left, up to the countdown) came or went in any pixel.
   bool pointsLineChanged(const tm_test::Image& before, const tm_test::Image& after) const;
   // Whether the paint line, drawn in `colour`, changed: it counts down by one for
@@ -49,6 +51,10 @@ class ScreenReader {
   std::vector<std::pair<float, float>> skylineSeen(const tm_test::Image& image, Bearing believed) const;
 
  private:
+  struct Box {
+    int x0, y0, x1, y1;  // pixels from the top left, the far sides not included
+  };
+  Box pointsLineBox() const;
   int paintLineTop() const;
   int paintLineBottom() const;
 

@@ -12,8 +12,10 @@ namespace {
 using AutoPlayerTest = tm_test::E2eTest;
 
 TEST_F(AutoPlayerTest, WinsAGameBeforeTheCountdownEnds) {
-  const std::filesystem::path shots = std::filesystem::temp_directory_path() / "tm-autoplayer-test";
-  std::filesystem::remove_all(shots);
+  // A folder of this run's own: another test run on the machine uses its own.
+  std::string pattern = (std::filesystem::temp_directory_path() / "tm-autoplayer-test-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path shots = pattern;
   autoplayer::Options options;
   options.display = display->name();
   options.screenshotDir = shots.string();

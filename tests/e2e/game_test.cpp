@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "support/GameSession.h"
+#include "app/OverlayLayout.h"
 #include "base/Facts.h"
+#include "tests/autoplayer/ScreenReader.h"
 
 namespace {
 
@@ -174,10 +176,11 @@ double skyShare(const Image& image) {
 
 TEST_F(GameTest, AfterAResizeTheOverlayKeepsItsPlaceAndTheViewDoesNotTurn) {
   launchIntoGame();
-  // White letters of the points line, whose baseline is at 95 % of the height.
+  // White letters of the points line where the layout puts it for the window's size.
   auto pointsLineShows = [](const Image& image) {
-    const int baselineFromTop = image.height - static_cast<int>(image.height * 0.95);
-    const int letterHeight = std::max(4, static_cast<int>(image.width * 0.0006 * 34));
+    const int baselineFromTop = image.height - vorn::pointsLine(0, image.width, image.height).y;
+    const int letterHeight =
+        std::max(4, static_cast<int>(image.width * vorn::facts::overlayPlaces.gameTextScale * 34));
     return image.countNear(0, baselineFromTop - letterHeight, image.width / 6, baselineFromTop + 2,
                            {255, 255, 255}, 150) > 8;
   };
@@ -240,13 +243,11 @@ TEST_F(GameTest, ResizingAndUnmappingTheWindowKeepsTheGameRunning) {
   EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
 }
 
-// Reads the points line (white, top left) and the paint line (its colour, bottom left).
-std::string pointsText(const Image& image) {
-  return image.readText(0, 600 - 570 - 26, 130, 600 - 570 + 8, {255, 255, 255}, 40);
-}
-std::string paintText(const Image& image, tm_test::Image::Rgb colour) {
-  return image.readText(0, 600 - 20 - 26, 200, 600 - 20 + 8, colour, 40);
-}
+// Reads the points line (white, top left) and the paint line (its colour, bottom left)
+// where the game's layout puts them.
+const autoplayer::ScreenReader kScreen(tm_test::GameSession::kWidth, tm_test::GameSession::kHeight);
+std::string pointsText(const Image& image) { return kScreen.pointsLineText(image); }
+std::string paintText(const Image& image, const std::string& colour) { return kScreen.paintLineText(image, colour); }
 
 // Selects green with the wheel, turns by (dx, dy) pixels of cursor offset and fires
 // until the points rise. Returns the shots fired, 0 when three scored nothing;
@@ -260,7 +261,7 @@ int GameTest::shootGreenAt(int dx, int dy, Image& scored) {
   x->xdotool("click 4");
   sleepFor(0.6);
   const Image before = screenshot();
-  EXPECT_EQ(paintText(before, {0, 255, 0}), "green: 50");
+  EXPECT_EQ(paintText(before, "green"), "green: 50");
   EXPECT_EQ(pointsText(before), "Points: 0");
 
   // The game turns by the cursor's offset from the centre.
@@ -344,7 +345,7 @@ TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStarts
       Seconds(5));
   ASSERT_GT(sky.width, 0) << "no sky behind the paint line";
   const std::string paintLeft = "green: " + std::to_string(50 - shots);
-  EXPECT_EQ(paintText(sky, {0, 255, 0}), paintLeft);
+  EXPECT_EQ(paintText(sky, "green"), paintLeft);
   x->keyTap("F2");  // frame times on the console, to see how often the lost screen reports
   ASSERT_GE(game->waitForExactLine("Frametime enabled!", Seconds(10)), 0);
 
@@ -392,7 +393,7 @@ TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStarts
       Seconds(10));
   saveScreenshot(last, "next-game");
   ASSERT_GT(next.width, 0) << "points line of the next game: " << pointsText(last);
-  EXPECT_EQ(paintText(next, {0, 255, 0}), paintLeft);
+  EXPECT_EQ(paintText(next, "green"), paintLeft);
   EXPECT_EQ(next.countNear(80, 250, 700, 302, {255, 255, 0}, 40), 0) << "the lost screen is still there";
   x->xdotool("mouseup 1");
 

@@ -16,7 +16,7 @@ using tm_test::Image;
 using tm_test::Seconds;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 800, kHeight = 600;
+constexpr int kWidth = tm_test::GameSession::kWidth, kHeight = tm_test::GameSession::kHeight;
 constexpr double kRadiansPerCursorPixel = vorn::cameraTuning.mouseSpeed;  // the mouse look's turn per pixel
 const double kStartYaw = glm::radians(double{vorn::facts::startPose.yawDegrees});
 // Radians of view per pixel across the screen: the vertical field of view over the height.

@@ -11,7 +11,7 @@ using tm_test::Image;
 using tm_test::Seconds;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 800, kHeight = 600;
+constexpr int kWidth = tm_test::GameSession::kWidth, kHeight = tm_test::GameSession::kHeight;
 
 // A yellow paint ball against the night sky (the view looks up), above the lamp-lit
 // ground and beside the paint line: its pixel count and mean position. The rifle's

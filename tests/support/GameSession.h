@@ -8,9 +8,12 @@ namespace tm_test {
 // and starts a game by holding Enter as a player does. Every test also checks that
 // the game never reported an OpenGL error.
 class GameSession : public E2eTest {
- protected:
+ public:
+  // The window size launch() asks for by default.
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 600;
+
+ protected:
 
   void TearDown() override;
 
