@@ -77,22 +77,33 @@ bool ScreenReader::pointsLineChanged(const Image& before, const Image& after) co
   return lineChanged(before, after, box.x0, box.y0, box.x1, box.y1, kWhite);
 }
 
-int ScreenReader::paintLineTop() const { return height_ - vorn::facts::overlayPlaces.paintLineY - kLineAscent; }
-int ScreenReader::paintLineBottom() const { return height_ - vorn::facts::overlayPlaces.paintLineY + kLineDescent; }
+ScreenReader::Box ScreenReader::paintLineBox() const {
+  const int baseline = height_ - vorn::facts::overlayPlaces.paintLineY;
+  return {0, baseline - kLineAscent, width_ / 3, baseline + kLineDescent};
+}
 
 bool ScreenReader::paintLineChanged(const Image& before, const Image& after, const std::string& colour) const {
-  return lineChanged(before, after, 0, paintLineTop(), width_ / 3, paintLineBottom(), kColourPixels.at(colour));
+  const Box box = paintLineBox();
+  return lineChanged(before, after, box.x0, box.y0, box.x1, box.y1, kColourPixels.at(colour));
 }
 
 std::string ScreenReader::paintLineText(const Image& image, const std::string& colour) const {
-  return image.readText(0, paintLineTop(), width_ / 3, paintLineBottom(), kColourPixels.at(colour), 40);
+  const Box box = paintLineBox();
+  return image.readText(box.x0, box.y0, box.x1, box.y1, kColourPixels.at(colour), 40);
+}
+
+bool ScreenReader::skyBehindPaintLine(const Image& image) const {
+  const Box box = paintLineBox();
+  const int area = (box.x1 - box.x0) * (box.y1 - box.y0);
+  return image.countNear(box.x0, box.y0, box.x1, box.y1, {0, 0, 0}, 8) > area * 2 / 3;
 }
 
 std::string ScreenReader::selectedColour(const Image& image) const {
   std::string best;
   int bestCount = 0;
   for (const auto& [name, rgb] : kColourPixels) {
-    const int count = image.countNear(0, paintLineTop(), width_ / 3, paintLineBottom(), rgb, 12);
+    const Box box = paintLineBox();
+    const int count = image.countNear(box.x0, box.y0, box.x1, box.y1, rgb, 12);
     if (count > bestCount) {
       best = name;
       bestCount = count;

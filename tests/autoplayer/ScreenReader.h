@@ -17,6 +17,13 @@ class ScreenReader {
  public:
   ScreenReader(int width, int height) : width_(width), height_(height) {}
 
+  // Where a line of the overlay is read: pixels from the top left, far sides excluded.
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+  Box pointsLineBox() const;
+  Box paintLineBox() const;
+
   bool showsTitleLetters(const tm_test::Image& image) const;
   bool showsPressEnter(const tm_test::Image& image) const;
 
@@ -29,6 +36,8 @@ class ScreenReader {
   bool paintLineChanged(const tm_test::Image& before, const tm_test::Image& after, const std::string& colour) const;
   // The paint line's text as read in `colour`, e.g. "green: 50".
   std::string paintLineText(const tm_test::Image& image, const std::string& colour) const;
+  // Whether the paint line stands against the night sky: most of its box is dark.
+  bool skyBehindPaintLine(const tm_test::Image& image) const;
   // The colour the paint line is drawn in: the selected paint; empty when unclear.
   std::string selectedColour(const tm_test::Image& image) const;
 
@@ -51,12 +60,6 @@ class ScreenReader {
   std::vector<std::pair<float, float>> skylineSeen(const tm_test::Image& image, Bearing believed) const;
 
  private:
-  struct Box {
-    int x0, y0, x1, y1;  // pixels from the top left, the far sides not included
-  };
-  Box pointsLineBox() const;
-  int paintLineTop() const;
-  int paintLineBottom() const;
 
   int width_;
   int height_;

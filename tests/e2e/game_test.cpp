@@ -341,7 +341,7 @@ TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStarts
   // now, in the line's own colour.
   x->pointAt(window, kWidth / 2, kHeight / 2 - 280);
   const Image sky = waitForScreen(
-      [](const Image& image) { return image.countNear(0, kHeight - 60, 250, kHeight, {0, 0, 0}, 8) > 10000; },
+      [](const Image& image) { return kScreen.skyBehindPaintLine(image); },
       Seconds(5));
   ASSERT_GT(sky.width, 0) << "no sky behind the paint line";
   const std::string paintLeft = "green: " + std::to_string(50 - shots);

@@ -25,8 +25,11 @@ const double kRadiansPerScreenPixel =
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(Seconds(seconds)); }
 
+// Reads the overlay where the game's layout puts it.
+const autoplayer::ScreenReader kScreen(kWidth, kHeight);
+
 // The cubes' green (the big cube's and the small ones'), unlike any unpainted surface:
-// strongly green with little red or blue. The paint line's corner is left out.
+// strongly green with little red or blue. The overlay's lines are left out.
 struct CubePixels {
   int count = 0;
   double meanX = 0.0;
@@ -34,9 +37,10 @@ struct CubePixels {
 CubePixels cubePixels(const Image& image) {
   CubePixels found;
   double sumX = 0.0;
-  for (int y = 40; y < image.height; ++y) {
+  const autoplayer::ScreenReader::Box paint = kScreen.paintLineBox(), points = kScreen.pointsLineBox();
+  for (int y = points.y1; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      if (y > image.height - 50 && x < 250) continue;
+      if (y >= paint.y0 && y < paint.y1 && x < paint.x1) continue;
       const Image::Rgb p = image.pixel(x, y);
       if (p.g > 90 && p.g > 3 * std::max(p.r, p.b)) {
         ++found.count;
@@ -47,9 +51,6 @@ CubePixels cubePixels(const Image& image) {
   if (found.count > 0) found.meanX = sumX / found.count;
   return found;
 }
-
-// Reads the overlay where the game's layout puts it.
-const autoplayer::ScreenReader kScreen(kWidth, kHeight);
 
 class PickupTest : public tm_test::GameSession {
  protected:
@@ -81,7 +82,7 @@ class PickupTest : public tm_test::GameSession {
   std::string paintAgainstTheSky() {
     turn(0.0, 1.5);
     Image view = waitForScreen(
-        [](const Image& image) { return image.countNear(0, kHeight - 60, 250, kHeight, {0, 0, 0}, 8) > 10000; },
+        [](const Image& image) { return kScreen.skyBehindPaintLine(image); },
         Seconds(5));
     if (view.width == 0) view = screenshot();
     const std::string text = kScreen.paintLineText(view, "green");
