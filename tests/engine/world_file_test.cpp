@@ -190,7 +190,10 @@ TEST(ChildProcessDryRun, OnlyAStepThatReturnsTrueAndEndsNormallySucceeds) {
   };
   ::testing::internal::CaptureStdout();
   for (const auto& c : cases) {
-    EXPECT_EQ(vorn::runInChildProcess(c.step, 500ms), c.outcome) << c.what;
+    // Only the hang may meet the limit: a crash in a sanitizer build takes the
+    // sanitizer's report first, which can take seconds on a busy machine.
+    const auto limit = c.outcome == ChildRun::TimedOut ? std::chrono::milliseconds(500) : std::chrono::milliseconds(60s);
+    EXPECT_EQ(vorn::runInChildProcess(c.step, limit), c.outcome) << c.what;
   }
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "the dry run is silent";
   EXPECT_EQ(changedInChild, 0) << "the step ran in a copy of this process";
