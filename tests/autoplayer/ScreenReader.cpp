@@ -95,7 +95,7 @@ std::string ScreenReader::paintLineText(const Image& image, const std::string& c
 bool ScreenReader::skyBehindPaintLine(const Image& image) const {
   const Box box = paintLineBox();
   const int area = (box.x1 - box.x0) * (box.y1 - box.y0);
-  return image.countNear(box.x0, box.y0, box.x1, box.y1, {0, 0, 0}, 8) > area * 2 / 3;
+  return image.countNear(box.x0, box.y0, box.x1, box.y1, {0, 0, 0}, 8) > area / 2;
 }
 
 std::string ScreenReader::selectedColour(const Image& image) const {

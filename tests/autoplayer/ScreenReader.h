@@ -36,7 +36,8 @@ class ScreenReader {
   bool paintLineChanged(const tm_test::Image& before, const tm_test::Image& after, const std::string& colour) const;
   // The paint line's text as read in `colour`, e.g. "green: 50".
   std::string paintLineText(const tm_test::Image& image, const std::string& colour) const;
-  // Whether the paint line stands against the night sky: most of its box is dark.
+  // Whether the paint line stands against the night sky: most of its box is dark
+  // (the letters and their outline cover the rest).
   bool skyBehindPaintLine(const tm_test::Image& image) const;
   // The colour the paint line is drawn in: the selected paint; empty when unclear.
   std::string selectedColour(const tm_test::Image& image) const;
