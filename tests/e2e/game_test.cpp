@@ -339,14 +339,9 @@ TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStarts
   EXPECT_EQ(pointsText(scored), "Points: 150");
   // The paint line is read against the night sky: the ground behind it is painted
   // now, in the line's own colour.
-  // A cursor move that lands between the game's reading and its re-centring is lost,
-  // so the look up is made again when no sky came; looking further up is harmless
-  // (the view stops short of straight up).
-  Image sky;
-  for (int attempt = 0; attempt < 3 && sky.width == 0; ++attempt) {
-    x->pointAt(window, kWidth / 2, kHeight / 2 - 280);
-    sky = waitForScreen([](const Image& image) { return kScreen.skyBehindPaintLine(image); }, Seconds(5));
-  }
+  // Looking further up is harmless: the view stops short of straight up.
+  const Image sky =
+      turnUntil(0, -280, [](const Image& image) { return kScreen.skyBehindPaintLine(image); }, Seconds(5));
   ASSERT_GT(sky.width, 0) << "no sky behind the paint line";
   const std::string paintLeft = "green: " + std::to_string(50 - shots);
   EXPECT_EQ(paintText(sky, "green"), paintLeft);

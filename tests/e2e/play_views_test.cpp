@@ -90,10 +90,12 @@ std::vector<Ball> PlayViewsTest::fireAndWatch() {
 TEST_F(PlayViewsTest, PaintBallsShowInFlightOnlyWhileSwitchedOn) {
   startPlaying();
   // Look up: the shots fly against the night sky.
-  x->pointAt(window, kWidth / 2, kHeight / 2 - 90);
-  const Image sky = waitForScreen([](const Image& image) { return image.countNear(0, 40, kWidth, kHeight / 2, {0, 0, 0}, 6) >
-                                                                  kWidth * (kHeight / 2 - 40) * 9 / 10; },
-                                  Seconds(10));
+  const Image sky = turnUntil(0, -90,
+                              [](const Image& image) {
+                                return image.countNear(0, 40, kWidth, kHeight / 2, {0, 0, 0}, 6) >
+                                       kWidth * (kHeight / 2 - 40) * 9 / 10;
+                              },
+                              Seconds(10));
   ASSERT_GT(sky.width, 0) << "no night sky in the upper half";
   x->pointAt(window, kWidth / 2, kHeight / 2);
   ASSERT_EQ(yellowBall(screenshot()).pixels, 0) << "yellow in the sky before any shot";
