@@ -1,7 +1,6 @@
 #include "app/FrameLoop.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 #include <iostream>
 
 #include "app/GameConfig.h"
@@ -14,25 +13,25 @@ namespace vorn {
 namespace {
 
 // A pending OpenGL error after a swap is fatal: report, shut the window system down, pause, exit 1.
-void stopOnGlError() {
+void stopOnGlError(Platform& platform) {
   const GLenum error = glGetError();
   if (error == GL_NO_ERROR) return;
   std::cout << "ERROR: OpenGL Error: " << error << std::endl;
-  glfwTerminate();
+  platform.terminate();
   exitFatal();
 }
 
 }  // namespace
 
 void runFrameLoop(Game& game) {
-  while (!glfwWindowShouldClose(game.window)) {
+  while (!game.platform.shouldClose()) {
     glViewport(0, 0, windowSize.windowWidth, windowSize.windowHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glfwPollEvents();
+    pollEvents(game.platform, game.scene, game.input);
     const Screen screen = runScreen(game);
-    glfwSwapBuffers(game.window);
-    stopOnGlError();
-    advanceTiming(game.loop, screen, glfwGetTime(), game.renderer.culledCount);
+    game.platform.swapBuffers();
+    stopOnGlError(game.platform);
+    advanceTiming(game.loop, screen, game.platform.time(), game.renderer.culledCount);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "app/GameFlow.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include "app/GameConfig.h"
 #include "app/GameFrame.h"
@@ -15,24 +14,22 @@ namespace {
 const glm::vec3 kWhite{1.0f, 1.0f, 1.0f};
 
 // On the title and result screens a key counts while it is held: the first query
-// says pressed and the one right after still says GLFW_PRESS. A tap released between
-// two frames is not taken.
-bool isHeld(GLFWwindow* window, int key) {
-  return glfwGetKey(window, key) != 0 && glfwGetKey(window, key) == GLFW_PRESS;
-}
+// says pressed and the one right after still does. A tap released between two frames
+// is not taken.
+bool isHeld(Platform& platform, Key key) { return platform.keyPressed(key) && platform.keyPressed(key); }
 
 void runTitle(Game& game) {
   const int width = windowSize.windowWidth;
   const int height = windowSize.windowHeight;
   HUD& overlay = *game.scene.overlay;
-  if (glfwGetTime() < rules::titleLettersUntil) {
+  if (game.platform.time() < rules::titleLettersUntil) {
     drawTexts(overlay, titleLetters(width, height));
-  } else if (glfwGetTime() < rules::loadingTextUntil) {
+  } else if (game.platform.time() < rules::loadingTextUntil) {
     drawTexts(overlay, loadingTexts(width, height));
   } else {
     drawTexts(overlay, pressEnterText(width, height));
-    glfwPollEvents();
-    if (isHeld(game.window, GLFW_KEY_ENTER)) {
+    pollEvents(game.platform, game.scene, game.input);
+    if (isHeld(game.platform, Key::Enter)) {
       game.loop.titleScreen = false;
       game.loop.targetPoints = rules::pointsToWin;
       game.loop.countdown = rules::gameLengthSeconds;
@@ -47,20 +44,13 @@ void resetLevel(scene::Model& level) {
   level.points = 0;
 }
 
-// Sticky keys keep a press until the key is next asked about; asking about every key
-// once drops the presses latched on the screen that is being left. Keys held down stay
-// held. Mouse buttons are not sticky.
-void forgetLatchedKeys(GLFWwindow* window) {
-  for (int key = GLFW_KEY_SPACE; key <= GLFW_KEY_LAST; ++key) glfwGetKey(window, key);
-}
-
 void runResult(Game& game, bool won) {
   drawTexts(*game.scene.overlay, resultTexts(won, windowSize.windowWidth, windowSize.windowHeight));
-  if (isHeld(game.window, GLFW_KEY_ENTER)) {
+  if (isHeld(game.platform, Key::Enter)) {
     resetLevel(*game.scene.level);
     game.loop.titleScreen = true;
-  } else if (isHeld(game.window, GLFW_KEY_ESCAPE)) {
-    glfwSetWindowShouldClose(game.window, GLFW_TRUE);
+  } else if (isHeld(game.platform, Key::Escape)) {
+    game.platform.requestClose();
   }
 }
 
@@ -69,7 +59,9 @@ void runResult(Game& game, bool won) {
 Screen runScreen(Game& game) {
   const Screen screen = chooseScreen(game.loop, game.scene.level->points);
   if (screen != game.loop.lastScreen) {
-    forgetLatchedKeys(game.window);
+    // Sticky keys keep a press until the key is next asked about: the presses latched
+    // on the screen being left are dropped. Mouse buttons are not sticky.
+    game.platform.forgetLatchedKeys();
     if (screen == Screen::Game) game.input.fireArmed = false;
     game.loop.lastScreen = screen;
   }

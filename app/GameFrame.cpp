@@ -1,7 +1,6 @@
 #include "app/GameFrame.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/GameState.h"
@@ -50,13 +49,14 @@ void moveOrCollectPickup(Scene& scene) {
 // that centre, so a resize alone does not turn the view.
 void followWindowSize(Game& game) {
   const WindowSize previous = windowSize;
-  glfwGetFramebufferSize(game.window, &windowSize.windowWidth, &windowSize.windowHeight);
-  if (windowSize.windowHeight == 0) windowSize.windowHeight = 1;
+  const PixelSize size = game.platform.drawingAreaSize();
+  windowSize.windowWidth = size.width;
+  windowSize.windowHeight = size.height == 0 ? 1 : size.height;
   if (windowSize.windowWidth == previous.windowWidth && windowSize.windowHeight == previous.windowHeight) return;
   const float width = static_cast<float>(windowSize.windowWidth);
   const float height = static_cast<float>(windowSize.windowHeight);
   game.scene.overlay->setDrawingAreaSize(width, height);
-  glfwSetCursorPos(game.window, width * 0.5f, height * 0.5f);
+  game.platform.setCursorPosition({width * 0.5f, height * 0.5f});
 }
 
 // Projection, view and frustum planes used by the next frame's draws.
@@ -75,7 +75,7 @@ void runGameFrame(Game& game) {
   Scene& scene = game.scene;
   const float frameTime = static_cast<float>(game.loop.frameTime);
 
-  glfwSetTime(0.0);
+  game.platform.setTime(0.0);
   testGround(game);
   animateCubes(scene, frameTime);
   bindShadowMapForLitPass(game);
@@ -85,9 +85,9 @@ void runGameFrame(Game& game) {
   applyColourHits(scene);
   scene.paintBalls->draw(*scene.physics, *scene.sceneProgram, game.renderer);
   scene.physicsView->draw(*scene.physics, game.renderer.viewProjection, scene.sceneProgram->program);
-  handleMouse(game.window, static_cast<float>(windowSize.windowWidth), static_cast<float>(windowSize.windowHeight),
-              scene, game.input);
-  handleKeys(game.window, frameTime, scene, game.input);
+  handleMouse(game.platform, static_cast<float>(windowSize.windowWidth),
+              static_cast<float>(windowSize.windowHeight), scene, game.input);
+  handleKeys(game.platform, frameTime, scene, game.input);
   movePlayer(scene, frameTime);
   glUniform3fv(game.renderer.viewPos, 1, glm::value_ptr(scene.camera->getPosition()));
   moveOrCollectPickup(scene);

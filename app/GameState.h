@@ -4,16 +4,17 @@
 #include "app/FrameLoop.h"
 #include "app/Input.h"
 #include "app/RenderPasses.h"
+#include "app/Platform.h"
 #include "app/Scene.h"
-
-struct GLFWwindow;
 
 namespace vorn {
 
-// The window, the long-lived scene objects, the lighting state, the input state and
-// the frame loop's state.
+// The window (through the window-system seam), the long-lived scene objects, the
+// lighting state, the input state and the frame loop's state.
 struct Game {
-  GLFWwindow* window = nullptr;
+  explicit Game(Platform& platform) : platform(platform) {}
+
+  Platform& platform;
   Scene scene;
   Renderer renderer;
   InputState input;

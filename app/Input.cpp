@@ -1,7 +1,6 @@
 #include "app/Input.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <iostream>
 
@@ -14,20 +13,18 @@ namespace {
 constexpr float kShotMass = 1.0f;
 
 struct MovementBinding {
-  int glfwKey;
+  Key key;
   char step;
 };
-constexpr MovementBinding kMovements[] = {{GLFW_KEY_W, cameraStep::forward},
-                                          {GLFW_KEY_A, cameraStep::left},
-                                          {GLFW_KEY_S, cameraStep::back},
-                                          {GLFW_KEY_D, cameraStep::right},
-                                          {GLFW_KEY_SPACE, cameraStep::jump}};
+constexpr MovementBinding kMovements[] = {{Key::W, cameraStep::forward},
+                                          {Key::A, cameraStep::left},
+                                          {Key::S, cameraStep::back},
+                                          {Key::D, cameraStep::right},
+                                          {Key::Space, cameraStep::jump}};
 
 // With sticky keys a key pressed and let go since the last query reads pressed once;
 // a switch acts when that first query says pressed and the one right after says not.
-bool wasReleased(GLFWwindow* window, int key) {
-  return glfwGetKey(window, key) != 0 && glfwGetKey(window, key) == 0;
-}
+bool wasReleased(Platform& platform, Key key) { return platform.keyPressed(key) && !platform.keyPressed(key); }
 
 void shoot(Scene& scene) {
   const glm::vec3 eye = scene.camera->getPosition();
@@ -44,48 +41,46 @@ void shoot(Scene& scene) {
 
 const std::vector<SwitchBinding>& switchBindings() {
   static const std::vector<SwitchBinding> bindings = {
-      {SwitchKey::F2, GLFW_KEY_F2}, {SwitchKey::F3, GLFW_KEY_F3}, {SwitchKey::F4, GLFW_KEY_F4},
-      {SwitchKey::F5, GLFW_KEY_F5}, {SwitchKey::F6, GLFW_KEY_F6}, {SwitchKey::F7, GLFW_KEY_F7},
-      {SwitchKey::F8, GLFW_KEY_F8}, {SwitchKey::F9, GLFW_KEY_F9}};
+      {SwitchKey::F2, Key::F2}, {SwitchKey::F3, Key::F3}, {SwitchKey::F4, Key::F4}, {SwitchKey::F5, Key::F5},
+      {SwitchKey::F6, Key::F6}, {SwitchKey::F7, Key::F7}, {SwitchKey::F8, Key::F8}, {SwitchKey::F9, Key::F9}};
   return bindings;
 }
 
-void handleKeys(GLFWwindow* window, float deltaTime, Scene& scene, InputState& input) {
-  if (glfwGetKey(window, GLFW_KEY_ESCAPE) != 0) {
-    glfwSetWindowShouldClose(window, GLFW_TRUE);
+void pollEvents(Platform& platform, Scene& scene, InputState& input) {
+  const int wheelSteps = platform.pollEvents();
+  if (input.wheelSelects)
+    for (int step = 0; step < wheelSteps; ++step) scene.playerState->nextColour();
+}
+
+void handleKeys(Platform& platform, float deltaTime, Scene& scene, InputState& input) {
+  if (platform.keyPressed(Key::Escape)) {
+    platform.requestClose();
     std::cout << "exiting..." << std::endl;
   }
   for (const SwitchBinding& binding : switchBindings()) {
-    if (!wasReleased(window, binding.glfwKey)) continue;
-    std::cout << toggleSetting(binding.key, renderSettings) << std::endl;
-    if (binding.key == SwitchKey::F3)
+    if (!wasReleased(platform, binding.key)) continue;
+    std::cout << toggleSetting(binding.setting, renderSettings) << std::endl;
+    if (binding.setting == SwitchKey::F3)
       glPolygonMode(GL_FRONT_AND_BACK, renderSettings.wireframeEnabled ? GL_LINE : GL_FILL);
   }
   for (const MovementBinding& binding : kMovements)
-    if (glfwGetKey(window, binding.glfwKey) != 0) scene.camera->move(deltaTime, input.jumpAllowed, binding.step);
+    if (platform.keyPressed(binding.key)) scene.camera->move(deltaTime, input.jumpAllowed, binding.step);
   input.jumpAllowed = false;
 }
 
-void handleMouse(GLFWwindow* window, float width, float height, Scene& scene, InputState& input) {
-  if (glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == 0) input.fireArmed = true;
-  if (glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) != 0 && input.fireArmed &&
-      scene.playerState->getCurrentColour().colour[3] > 0.0f) {
+void handleMouse(Platform& platform, float width, float height, Scene& scene, InputState& input) {
+  if (!platform.fireButtonPressed()) input.fireArmed = true;
+  if (platform.fireButtonPressed() && input.fireArmed && scene.playerState->getCurrentColour().colour[3] > 0.0f) {
     input.fireArmed = false;
     shoot(scene);
   }
-  glfwSetScrollCallback(window, onScroll);
+  input.wheelSelects = true;
 
-  double x = 0.0, y = 0.0;
-  glfwGetCursorPos(window, &x, &y);
+  const CursorPosition cursor = platform.cursorPosition();
   const float halfWidth = width * 0.5f;
   const float halfHeight = height * 0.5f;
-  scene.camera->rotate(static_cast<float>(halfWidth - x), static_cast<float>(halfHeight - y));
-  glfwSetCursorPos(window, halfWidth, halfHeight);
-}
-
-void onScroll(GLFWwindow* window, double, double yOffset) {
-  auto* scene = static_cast<Scene*>(glfwGetWindowUserPointer(window));
-  if (yOffset != 0.0 && scene && scene->playerState) scene->playerState->nextColour();
+  scene.camera->rotate(static_cast<float>(halfWidth - cursor.x), static_cast<float>(halfHeight - cursor.y));
+  platform.setCursorPosition({halfWidth, halfHeight});
 }
 
 }  // namespace vorn

@@ -1,9 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "app/Platform.h"
 #include "render/RenderSettings.h"
-
-struct GLFWwindow;
 
 namespace vorn {
 
@@ -11,30 +10,31 @@ struct Scene;
 
 // Input state of a game, program-wide.
 struct InputState {
-  bool jumpAllowed = false;  // set by the ground test, cleared after every key handling
-  bool fireArmed = false;    // the left button was seen released since the last shot
+  bool jumpAllowed = false;   // set by the ground test, cleared after every key handling
+  bool fireArmed = false;     // the left button was seen released since the last shot
+  bool wheelSelects = false;  // the wheel selects colours from the first game frame on
 };
 
-// A switch and the window library's code of its key.
+// A switch and its key.
 struct SwitchBinding {
-  SwitchKey key;
-  int glfwKey;
+  SwitchKey setting;
+  Key key;
 };
 // The switches in the order the key handling asks about them, and so in the order their
 // messages appear when several are let go in one frame.
 const std::vector<SwitchBinding>& switchBindings();
 
+// Delivers the window's pending events; each wheel step that came in selects the next
+// colour once a game has started (before that the wheel does nothing).
+void pollEvents(Platform& platform, Scene& scene, InputState& input);
+
 // Escape, the release-triggered switches, the movement keys; then clears jumpAllowed.
 // deltaTime is the frame time in seconds.
-void handleKeys(GLFWwindow* window, float deltaTime, Scene& scene, InputState& input);
+void handleKeys(Platform& platform, float deltaTime, Scene& scene, InputState& input);
 
-// The shot on a held left button, the scroll callback, and the mouse look that turns
-// the camera by the cursor's offset from the window centre and re-centres it.
-// width and height are the drawing area in pixels.
-void handleMouse(GLFWwindow* window, float width, float height, Scene& scene, InputState& input);
-
-// The wheel in either direction selects the next colour. Finds the scene through
-// the window's user pointer.
-void onScroll(GLFWwindow* window, double xOffset, double yOffset);
+// The shot on a held left button, and the mouse look that turns the camera by the
+// cursor's offset from the window centre and re-centres it. From the first call on,
+// the wheel selects colours. width and height are the drawing area in pixels.
+void handleMouse(Platform& platform, float width, float height, Scene& scene, InputState& input);
 
 }  // namespace vorn

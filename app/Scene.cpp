@@ -1,6 +1,5 @@
 #include "app/Scene.h"
 
-#include <GLFW/glfw3.h>
 #include <LinearMath/btTransform.h>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -39,12 +38,12 @@ glm::mat4 orbitTransform(int i, int orbitFrame, float centreX, float centreZ) {
   return glm::translate(glm::mat4(1.0f), position);
 }
 
-void createScene(Scene& scene, GLFWwindow* window) {
+void createScene(Scene& scene, Platform& window) {
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glfwSetWindowTitle(window, facts::names.windowTitle);
+  window.setTitle(facts::names.windowTitle);
 
   scene.sceneProgram = std::make_unique<Shader>(facts::gamePath(facts::assetFiles.sceneVertexShader).c_str(),
                                                 facts::gamePath(facts::assetFiles.sceneFragmentShader).c_str());

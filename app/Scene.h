@@ -10,6 +10,7 @@
 #include "app/GameConfig.h"
 #include "app/PaintBallView.h"
 #include "app/PhysicsView.h"
+#include "app/Platform.h"
 #include "base/Facts.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PlayerState.h"
@@ -20,8 +21,6 @@
 #include "view/Camera.h"
 #include "view/Frustum.h"
 #include "view/HUD.h"
-
-struct GLFWwindow;
 
 namespace vorn {
 
@@ -54,7 +53,7 @@ struct Scene {
 // camera, player state, overlay, frustum, models, the level's mesh names on standard
 // output (one per line), the mesh index map; links the programs last, because the
 // cubes bind their attribute locations on the scene program first.
-void createScene(Scene& scene, GLFWwindow* window);
+void createScene(Scene& scene, Platform& window);
 
 // Placement phase: the big cube's raised and turned transform, the pick-up box, the
 // small cubes, the ground plane, the player body, the level's physics world, and the

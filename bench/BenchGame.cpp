@@ -8,6 +8,7 @@
 
 #include "app/GameFlow.h"
 #include "app/GameState.h"
+#include "app/GlfwPlatform.h"
 #include "base/Facts.h"
 #include "support/XvfbDisplay.h"
 
@@ -32,6 +33,8 @@ GLFWwindow* openWindow(int width, int height) {
   return window;
 }
 
+GLFWwindow* windowOf(vorn::Game& game) { return static_cast<vorn::GlfwPlatform&>(game.platform).handle(); }
+
 }  // namespace
 
 MutedStandardOutput::MutedStandardOutput() : saved(std::cout.rdbuf(sink.rdbuf())) {}
@@ -39,10 +42,10 @@ MutedStandardOutput::~MutedStandardOutput() { std::cout.rdbuf(saved); }
 
 vorn::Game& sharedGame() {
   static vorn::Game* game = [] {
-    auto* assembled = new vorn::Game;
-    assembled->window = openWindow(vorn::windowSize.windowWidth, vorn::windowSize.windowHeight);
+    auto* platform = new vorn::GlfwPlatform(openWindow(vorn::windowSize.windowWidth, vorn::windowSize.windowHeight));
+    auto* assembled = new vorn::Game(*platform);
     MutedStandardOutput muted;
-    vorn::createScene(assembled->scene, assembled->window);
+    vorn::createScene(assembled->scene, assembled->platform);
     glViewport(0, 0, vorn::windowSize.windowWidth, vorn::windowSize.windowHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     vorn::placeScene(assembled->scene);
@@ -59,11 +62,12 @@ vorn::Game& sharedGame() {
     camera.setPosition(assembled->scene.playerPosition);
     return assembled;
   }();
-  glfwMakeContextCurrent(game->window);
+  glfwMakeContextCurrent(windowOf(*game));
   return *game;
 }
 
-void resize(GLFWwindow* window, int width, int height) {
+void resize(vorn::Game& game, int width, int height) {
+  GLFWwindow* window = windowOf(game);
   glfwSetWindowSize(window, width, height);
   for (int tries = 0; tries < 200; ++tries) {
     glfwWaitEventsTimeout(0.01);
@@ -75,23 +79,23 @@ void resize(GLFWwindow* window, int width, int height) {
 }
 
 void centrePointer(vorn::Game& game) {
-  glfwSetCursorPos(game.window, vorn::windowSize.windowWidth * 0.5, vorn::windowSize.windowHeight * 0.5);
+  game.platform.setCursorPosition({vorn::windowSize.windowWidth * 0.5, vorn::windowSize.windowHeight * 0.5});
 }
 
 void runGameLoopPass(vorn::Game& game) {
   glViewport(0, 0, vorn::windowSize.windowWidth, vorn::windowSize.windowHeight);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glfwPollEvents();
+  vorn::pollEvents(game.platform, game.scene, game.input);
   game.loop.frameTime = fixedFrameTime;
   vorn::runScreen(game);
-  glfwSwapBuffers(game.window);
+  game.platform.swapBuffers();
 }
 
 void runBareLoopPass(vorn::Game& game) {
   glViewport(0, 0, vorn::windowSize.windowWidth, vorn::windowSize.windowHeight);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glfwPollEvents();
-  glfwSwapBuffers(game.window);
+  game.platform.pollEvents();
+  game.platform.swapBuffers();
 }
 
 }  // namespace tm_bench

@@ -2,8 +2,6 @@
 #include <iosfwd>
 #include <sstream>
 
-struct GLFWwindow;
-
 namespace vorn {
 struct Game;
 }
@@ -36,7 +34,7 @@ vorn::Game& sharedGame();
 
 // Resizes the window and waits until its framebuffer has the new size; the game's
 // window size follows.
-void resize(GLFWwindow* window, int width, int height);
+void resize(vorn::Game& game, int width, int height);
 
 // Puts the pointer in the middle of the window, where the game's mouse handling
 // turns the view by nothing.

@@ -124,7 +124,7 @@ BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1)-
 // drawing outside the timed part so that no frame pays for the one before.
 void BM_GameFrame(benchmark::State& state) {
   vorn::Game& game = sharedGame();
-  resize(game.window, 800, 600);
+  resize(game, 800, 600);
   liveShots(game, static_cast<int>(state.range(0)));
   vorn::renderSettings.cullingEnabled = state.range(1) != 0;
   for (auto _ : state) {
@@ -149,7 +149,7 @@ BENCHMARK(BM_GameFrame)
 // 0 none, 1 the paint balls (F6), 2 the physics view (F7).
 void BM_WindowGameLoop(benchmark::State& state) {
   vorn::Game& game = sharedGame();
-  resize(game.window, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  resize(game, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   liveShots(game, 250);
   vorn::renderSettings.paintBallsVisible = state.range(2) == 1;
   vorn::renderSettings.physicsViewEnabled = state.range(2) == 2;
@@ -163,7 +163,7 @@ void BM_WindowGameLoop(benchmark::State& state) {
 // Only clear and swap, in the same window at the same size.
 void BM_WindowBareLoop(benchmark::State& state) {
   vorn::Game& game = sharedGame();
-  resize(game.window, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  resize(game, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) tm_bench::runBareLoopPass(game);
   glFinish();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

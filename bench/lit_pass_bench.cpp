@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     const Row& colourOnly = rows[rows.size() - 2];
 
     for (const auto& [width, height] : options.sizes) {
-      tm_bench::resize(game.window, width, height);
+      tm_bench::resize(game, width, height);
       game.scene.camera->horizontalAngle = startYaw;
       game.scene.camera->verticalAngle = startPitch;
       tm_bench::centrePointer(game);

@@ -88,7 +88,7 @@ Image drawLitPass(vorn::Game& game) {
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  glfwSwapBuffers(game.window);
+  game.platform.swapBuffers();
   return pixels;
 }
 
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   bool within = true;
   try {
     vorn::Game& game = tm_bench::sharedGame();
-    tm_bench::resize(game.window, kWidth, kHeight);
+    tm_bench::resize(game, kWidth, kHeight);
     tm_bench::centrePointer(game);
     tm_bench::SceneShaderVariant before(game, "before", argv[2]);
     tm_bench::SceneShaderVariant after(game, "after", argv[3]);

@@ -134,7 +134,7 @@ void HUD::renderOutlinedText(const std::string& text, int x, int y, float scale,
   GLboolean depthWrites = GL_TRUE;
   glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
   glDepthMask(GL_FALSE);
-  for (const glm::ivec2 shift : {glm::ivec2(-width, 0), glm::ivec2(width, 0), glm::ivec2(0, -width), glm::ivec2(0, width)})
+  for (const glm::ivec2& shift : {glm::ivec2(-width, 0), glm::ivec2(width, 0), glm::ivec2(0, -width), glm::ivec2(0, width)})
     drawGlyphs(text, x + shift.x, y + shift.y, scale, outline);
   glDepthMask(depthWrites);
   renderText(text, x, y, scale, colour);

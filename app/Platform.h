@@ -1,0 +1,70 @@
+#pragma once
+// The window system as the game sees it: one narrow seam through which the game asks
+// every question whose answer comes from outside (keys, the mouse button, the cursor,
+// the wheel, the timer, the drawing area's size, the close flag) and through which it
+// acts on its window (swap, title, close, cursor mode).
+//
+// The game's outcome depends on nothing else from outside, so whatever answers these
+// questions decides how a game goes: the live side asks the window library
+// (app/GlfwPlatform), and a recording or a replay can stand between the game and it.
+// The order in which the game asks is part of that contract: a replay answers in the
+// order the questions were first asked.
+//
+// Does: questions and window actions. Does not: make the window or the GL context
+// (app/GlfwPlatform does), draw, or know any rule of the game.
+
+namespace vorn {
+
+// The keys the game reads anywhere.
+enum class Key {
+  Escape, Enter, Space, W, A, S, D,
+  F2, F3, F4, F5, F6, F7, F8, F9,
+};
+
+// The drawing area's size in pixels.
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+};
+
+// A cursor position in window pixels, y downwards.
+struct CursorPosition {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // ---- questions -----------------------------------------------------------------
+  // The close flag: set by the window's close control or by requestClose().
+  virtual bool shouldClose() = 0;
+  // Delivers the window system's pending events and returns how many wheel steps with
+  // a vertical part came in since the previous poll (either direction).
+  virtual int pollEvents() = 0;
+  // Seconds on the timer since it was last set.
+  virtual double time() = 0;
+  // Whether `key` reads pressed. Keys are sticky: a key pressed and let go since its
+  // last query reads pressed once more, and that query puts it back to released; a key
+  // held down reads pressed every time.
+  virtual bool keyPressed(Key key) = 0;
+  // Whether the left mouse button is held (buttons are not sticky).
+  virtual bool fireButtonPressed() = 0;
+  virtual CursorPosition cursorPosition() = 0;
+  virtual PixelSize drawingAreaSize() = 0;
+
+  // ---- actions -------------------------------------------------------------------
+  virtual void setTime(double seconds) = 0;
+  // Asks every key once, which drops the presses sticky keys still hold; keys held
+  // down stay held.
+  virtual void forgetLatchedKeys() = 0;
+  virtual void setCursorPosition(CursorPosition position) = 0;
+  virtual void requestClose() = 0;
+  virtual void setTitle(const char* title) = 0;
+  virtual void swapBuffers() = 0;
+  // Shuts the window system down; no GL call may follow.
+  virtual void terminate() = 0;
+};
+
+}  // namespace vorn
