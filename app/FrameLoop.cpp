@@ -25,13 +25,17 @@ void stopOnGlError(Platform& platform) {
 
 void runFrameLoop(Game& game) {
   while (!game.platform.shouldClose()) {
+    game.events.clear();
     glViewport(0, 0, windowSize.windowWidth, windowSize.windowHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    pollEvents(game.platform, game.scene, game.input);
+    pollEvents(game.platform, game.scene, game.input, game.events);
     const Screen screen = runScreen(game);
     game.platform.swapBuffers();
     stopOnGlError(game.platform);
+    const int countdown = game.loop.countdown;
     advanceTiming(game.loop, screen, game.platform.time(), game.renderer.culledCount);
+    if (isLastSecondsTick(screen, countdown, game.loop.countdown))
+      game.events.push_back({GameEvent::Kind::CountdownTick, game.scene.camera->getPosition()});
   }
 }
 

@@ -18,6 +18,7 @@ constexpr int gameLengthSeconds = 200;      // countdown at the start of a game
 constexpr int pointsToWin = 3000;
 constexpr double titleLettersUntil = 10.0;  // seconds on the title timer
 constexpr double loadingTextUntil = 15.0;
+constexpr int audibleLastSeconds = 10;      // the countdown ticks aloud from here down to 1
 constexpr float jumpHeightLimit = 4.0f;  // the ground test allows a jump at or below this height
 constexpr int smallCubeCount = 11;
 }  // namespace rules

@@ -28,7 +28,7 @@ void runTitle(Game& game) {
     drawTexts(overlay, loadingTexts(width, height));
   } else {
     drawTexts(overlay, pressEnterText(width, height));
-    pollEvents(game.platform, game.scene, game.input);
+    pollEvents(game.platform, game.scene, game.input, game.events);
     if (isHeld(game.platform, Key::Enter)) {
       game.loop.titleScreen = false;
       game.loop.targetPoints = rules::pointsToWin;
@@ -54,6 +54,17 @@ void runResult(Game& game, bool won) {
   }
 }
 
+// A game's start and its result, once each, when their screen first comes up.
+void announceScreen(Game& game, Screen screen) {
+  const glm::vec3 eye = game.scene.camera->getPosition();
+  if (screen == Screen::Game && game.loop.lastScreen == Screen::Title)
+    game.events.push_back({GameEvent::Kind::GameStarted, eye});
+  else if (screen == Screen::Won)
+    game.events.push_back({GameEvent::Kind::Won, eye});
+  else if (screen == Screen::Lost)
+    game.events.push_back({GameEvent::Kind::Lost, eye});
+}
+
 }  // namespace
 
 Screen runScreen(Game& game) {
@@ -63,6 +74,7 @@ Screen runScreen(Game& game) {
     // on the screen being left are dropped. Mouse buttons are not sticky.
     game.platform.forgetLatchedKeys();
     if (screen == Screen::Game) game.input.fireArmed = false;
+    announceScreen(game, screen);
     game.loop.lastScreen = screen;
   }
   switch (screen) {

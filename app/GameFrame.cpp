@@ -25,9 +25,19 @@ void bindShadowMapForLitPass(Game& game) {
   glBindTexture(GL_TEXTURE_2D, game.renderer.shadowMap.texture);
 }
 
-void applyColourHits(Scene& scene) {
+GameEvent::Kind eventOf(PaintOutcome outcome) {
+  switch (outcome) {
+    case PaintOutcome::Scored: return GameEvent::Kind::PaintScored;
+    case PaintOutcome::Refused: return GameEvent::Kind::PaintRefused;
+    case PaintOutcome::Taken: break;
+  }
+  return GameEvent::Kind::PaintTaken;
+}
+
+void applyColourHits(Scene& scene, GameEvents& events) {
   const glm::vec3 colour(scene.playerState->getCurrentColour().colour);
-  scene.physics->colourCubesAtCollision(scene.level->meshes, colour, scene.meshIndexByName);
+  for (const PaintHit& hit : scene.physics->colourCubesAtCollision(scene.level->meshes, colour, scene.meshIndexByName))
+    events.push_back({eventOf(hit.outcome), hit.position, hit.colour});
 }
 
 // The camera proposes, the physics disposes: the body is pulled toward the camera,
@@ -39,9 +49,11 @@ void movePlayer(Scene& scene, float deltaTime) {
   scene.playerPosition = position;
 }
 
-void moveOrCollectPickup(Scene& scene) {
-  if (scene.pickupActive)
-    scene.pickupActive = scene.physics->moveObjects(glm::value_ptr(scene.bigCube->modelMatrix), *scene.playerState);
+void moveOrCollectPickup(Scene& scene, GameEvents& events) {
+  if (!scene.pickupActive) return;
+  scene.pickupActive = scene.physics->moveObjects(glm::value_ptr(scene.bigCube->modelMatrix), *scene.playerState);
+  if (!scene.pickupActive)
+    events.push_back({GameEvent::Kind::PickedUp, glm::vec3(scene.bigCube->modelMatrix[3]), facts::paint.green});
 }
 
 // Reads the drawing area's size. When it changed, the overlay's pixel mapping follows it
@@ -82,15 +94,15 @@ void runGameFrame(Game& game) {
   drawLitPass(scene, game.renderer);
   drawCountdownLine(scene, game.loop.countdown);
   glUseProgram(scene.sceneProgram->program);
-  applyColourHits(scene);
+  applyColourHits(scene, game.events);
   scene.paintBalls->draw(*scene.physics, *scene.sceneProgram, game.renderer);
   scene.physicsView->draw(*scene.physics, game.renderer.viewProjection, scene.sceneProgram->program);
   handleMouse(game.platform, static_cast<float>(windowSize.windowWidth),
-              static_cast<float>(windowSize.windowHeight), scene, game.input);
+              static_cast<float>(windowSize.windowHeight), scene, game.input, game.events);
   handleKeys(game.platform, frameTime, scene, game.input);
   movePlayer(scene, frameTime);
   glUniform3fv(game.renderer.viewPos, 1, glm::value_ptr(scene.camera->getPosition()));
-  moveOrCollectPickup(scene);
+  moveOrCollectPickup(scene, game.events);
   followWindowSize(game);
   prepareNextFrameMatrices(game);
 }

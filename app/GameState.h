@@ -2,6 +2,7 @@
 // The state one run of the program plays with, shared by the frame loop, the game
 // flow and the game frame. Owned by runGame() (app/Game.h) for the whole run.
 #include "app/FrameLoop.h"
+#include "app/GameEvents.h"
 #include "app/Input.h"
 #include "app/RenderPasses.h"
 #include "app/Platform.h"
@@ -19,6 +20,7 @@ struct Game {
   Renderer renderer;
   InputState input;
   LoopState loop;
+  GameEvents events;  // what happened in the current pass; handed on after its swap
 };
 
 }  // namespace vorn

@@ -26,7 +26,7 @@ constexpr MovementBinding kMovements[] = {{Key::W, cameraStep::forward},
 // a switch acts when that first query says pressed and the one right after says not.
 bool wasReleased(Platform& platform, Key key) { return platform.keyPressed(key) && !platform.keyPressed(key); }
 
-void shoot(Scene& scene) {
+void shoot(Scene& scene, GameEvents& events) {
   const glm::vec3 eye = scene.camera->getPosition();
   const glm::mat4 view = scene.camera->getViewMatrix();
   const glm::vec3 backAxis(view[0][2], view[1][2], view[2][2]);  // the camera's backward direction
@@ -35,6 +35,7 @@ void shoot(Scene& scene) {
   rememberShotColour(*scene.physics, glm::vec3(scene.playerState->getCurrentColour().colour));
   scene.physics->shootSpheres(backAxis);
   scene.playerState->usePaint();
+  events.push_back({GameEvent::Kind::Shot, eye, glm::vec3(scene.playerState->getCurrentColour().colour)});
 }
 
 }  // namespace
@@ -46,10 +47,12 @@ const std::vector<SwitchBinding>& switchBindings() {
   return bindings;
 }
 
-void pollEvents(Platform& platform, Scene& scene, InputState& input) {
+void pollEvents(Platform& platform, Scene& scene, InputState& input, GameEvents& events) {
   const int wheelSteps = platform.pollEvents();
-  if (input.wheelSelects)
-    for (int step = 0; step < wheelSteps; ++step) scene.playerState->nextColour();
+  if (!input.wheelSelects) return;
+  for (int step = 0; step < wheelSteps; ++step)
+    events.push_back({GameEvent::Kind::ColourSelected, scene.camera->getPosition(),
+                      glm::vec3(scene.playerState->nextColour())});
 }
 
 void handleKeys(Platform& platform, float deltaTime, Scene& scene, InputState& input) {
@@ -68,12 +71,20 @@ void handleKeys(Platform& platform, float deltaTime, Scene& scene, InputState& i
   input.jumpAllowed = false;
 }
 
-void handleMouse(Platform& platform, float width, float height, Scene& scene, InputState& input) {
+void handleMouse(Platform& platform, float width, float height, Scene& scene, InputState& input,
+                 GameEvents& events) {
   if (!platform.fireButtonPressed()) input.fireArmed = true;
-  if (platform.fireButtonPressed() && input.fireArmed && scene.playerState->getCurrentColour().colour[3] > 0.0f) {
-    input.fireArmed = false;
-    shoot(scene);
+  const bool fire = platform.fireButtonPressed();
+  if (fire && input.fireArmed) {
+    const glm::vec4 selected = scene.playerState->getCurrentColour().colour;
+    if (selected[3] > 0.0f) {
+      input.fireArmed = false;
+      shoot(scene, events);
+    } else if (!input.fireHeld) {
+      events.push_back({GameEvent::Kind::DryFire, scene.camera->getPosition(), glm::vec3(selected)});
+    }
   }
+  input.fireHeld = fire;
   input.wheelSelects = true;
 
   const CursorPosition cursor = platform.cursorPosition();

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "app/GameEvents.h"
 #include "app/Platform.h"
 #include "render/RenderSettings.h"
 
@@ -12,6 +13,7 @@ struct Scene;
 struct InputState {
   bool jumpAllowed = false;   // set by the ground test, cleared after every key handling
   bool fireArmed = false;     // the left button was seen released since the last shot
+  bool fireHeld = false;      // the left button was down in the last game frame
   bool wheelSelects = false;  // the wheel selects colours from the first game frame on
 };
 
@@ -26,15 +28,17 @@ const std::vector<SwitchBinding>& switchBindings();
 
 // Delivers the window's pending events; each wheel step that came in selects the next
 // colour once a game has started (before that the wheel does nothing).
-void pollEvents(Platform& platform, Scene& scene, InputState& input);
+void pollEvents(Platform& platform, Scene& scene, InputState& input, GameEvents& events);
 
 // Escape, the release-triggered switches, the movement keys; then clears jumpAllowed.
 // deltaTime is the frame time in seconds.
 void handleKeys(Platform& platform, float deltaTime, Scene& scene, InputState& input);
 
-// The shot on a held left button, and the mouse look that turns the camera by the
-// cursor's offset from the window centre and re-centres it. From the first call on,
-// the wheel selects colours. width and height are the drawing area in pixels.
-void handleMouse(Platform& platform, float width, float height, Scene& scene, InputState& input);
+// The shot on a held left button (a dry click when the selected colour has no paint
+// left), and the mouse look that turns the camera by the cursor's offset from the
+// window centre and re-centres it. From the first call on, the wheel selects colours.
+// width and height are the drawing area in pixels.
+void handleMouse(Platform& platform, float width, float height, Scene& scene, InputState& input,
+                 GameEvents& events);
 
 }  // namespace vorn

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/GameConfig.h"
 #include "render/RenderSettings.h"
 
 namespace vorn {
@@ -20,6 +21,10 @@ std::string frameTimeLine(double frameTime) {
   line << "frametime:" << frameTime * 1000 << "ms" << " ~   =" << 1 / frameTime << "fps "
        << (budgetMs - frameTime * 100);
   return line.str();
+}
+
+bool isLastSecondsTick(Screen screen, int before, int after) {
+  return screen == Screen::Game && after < before && after >= 1 && after <= rules::audibleLastSeconds;
 }
 
 void advanceTiming(LoopState& state, Screen screen, double now, int culledCount) {

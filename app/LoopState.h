@@ -36,6 +36,11 @@ Screen chooseScreen(const LoopState& state, int points);
 // The tick belongs to the screen that ran: the title pass that starts a game never ticks.
 void advanceTiming(LoopState& state, Screen screen, double now, int culledCount);
 
+// Whether a countdown step from `before` to `after` in a pass that ran `screen` is one of
+// the last ten seconds of a game: the countdown came down to 10, 9, ... or 1 in a game
+// frame. Its end (0) is the lost screen's, and result screens go on counting silently.
+bool isLastSecondsTick(Screen screen, int before, int after);
+
 // "frametime:<ms>ms ~   =<fps>fps <16.666666 - frameTime*100>" in the stream's
 // default floating-point format (6 significant digits).
 std::string frameTimeLine(double frameTime);

@@ -85,7 +85,8 @@ void centrePointer(vorn::Game& game) {
 void runGameLoopPass(vorn::Game& game) {
   glViewport(0, 0, vorn::windowSize.windowWidth, vorn::windowSize.windowHeight);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  vorn::pollEvents(game.platform, game.scene, game.input);
+  vorn::pollEvents(game.platform, game.scene, game.input, game.events);
+  game.events.clear();
   game.loop.frameTime = fixedFrameTime;
   vorn::runScreen(game);
   game.platform.swapBuffers();

@@ -334,23 +334,34 @@ void PhysicsManager::shootSpheres(glm::vec3 backAxis) {
   }
 }
 
-void PhysicsManager::colourCubesAtCollision(std::vector<vorn::scene::Mesh>& meshes,
-                                            glm::vec3 colour,
-                                            std::map<std::string, int> meshIndexByName) {
+std::vector<PaintHit> PhysicsManager::colourCubesAtCollision(std::vector<vorn::scene::Mesh>& meshes,
+                                                             glm::vec3 colour,
+                                                             std::map<std::string, int> meshIndexByName) {
   struct ContactSensorCallback : SensorCallback {
     ContactSensorCallback(btRigidBody& levelBody, vorn::scene::Mesh* targetMesh, glm::vec3 hitColour)
         : SensorCallback(levelBody), targetMesh(targetMesh), hitColour(hitColour) {}
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* wrapper0, int, int,
                              const btCollisionObjectWrapper* wrapper1, int, int) override {
-      if (targetMesh != nullptr) targetMesh->setColour(hitColour);
+      if (targetMesh != nullptr) {
+        const bool paintedBefore = targetMesh->painted;
+        targetMesh->setColour(hitColour);
+        // The first contact tells what the shot did; later ones offer the same colour.
+        if (!touched) outcome = !targetMesh->painted || targetMesh->colour != hitColour ? PaintOutcome::Refused
+                                : paintedBefore                                            ? PaintOutcome::Taken
+                                                                                           : PaintOutcome::Scored;
+      }
+      touched = true;
       other(wrapper0, wrapper1)->setActivationState(DISABLE_SIMULATION);
       return 0;
     }
     vorn::scene::Mesh* targetMesh;  // null when the body's name has no mesh
     glm::vec3 hitColour;
+    bool touched = false;
+    PaintOutcome outcome = PaintOutcome::Taken;
   };
 
-  if (shotSpheres.size() == 0) return;
+  std::vector<PaintHit> hits;
+  if (shotSpheres.size() == 0) return hits;
   // Shots do not move during the call: their boxes are taken once and follow the
   // shots through the removals below.
   std::vector<std::optional<ReachBox>> shotReach;
@@ -369,12 +380,11 @@ void PhysicsManager::colourCubesAtCollision(std::vector<vorn::scene::Mesh>& mesh
     // A removed shot's slot receives the last shot, which is tested against the
     // following bodies only.
     for (int s = 0; s < shotSpheres.size(); ++s) {
-      if (mayTouch(levelReach, shotReach[s])) {
-        ContactSensorCallback sensor(*levelBody, targetMesh, colour);
-        dynamicsWorld->contactPairTest(levelBody, shotSpheres[s], sensor);
-      }
+      ContactSensorCallback sensor(*levelBody, targetMesh, colour);
+      if (mayTouch(levelReach, shotReach[s])) dynamicsWorld->contactPairTest(levelBody, shotSpheres[s], sensor);
       btRigidBody* shot = shotSpheres[s];
       if (shot->getActivationState() == DISABLE_SIMULATION) {
+        if (sensor.touched) hits.push_back({toGlm(shot->getWorldTransform().getOrigin()), colour, sensor.outcome});
         shotSpheres.removeAtIndex(s);
         shotReach[s] = shotReach.back();
         shotReach.pop_back();
@@ -382,6 +392,7 @@ void PhysicsManager::colourCubesAtCollision(std::vector<vorn::scene::Mesh>& mesh
       }
     }
   }
+  return hits;
 }
 
 void PhysicsManager::destroyBody(btRigidBody* body) {

@@ -19,6 +19,18 @@ namespace vorn::scene {
 class Mesh;
 }
 
+// What a shot did where it touched a named level body: painted the body's mesh for the
+// first time, so that it now counts for points (Scored); painted a mesh that already
+// counted, or a body without a mesh (Taken); or met a target that refuses the colour,
+// a wasted shot (Refused).
+enum class PaintOutcome { Scored, Taken, Refused };
+
+struct PaintHit {
+  glm::vec3 position{0.0f};  // the shot's centre when it touched, world units
+  glm::vec3 colour{0.0f};    // the colour it offered
+  PaintOutcome outcome = PaintOutcome::Taken;
+};
+
 // The rigid-body world the player walks in, shots fly through and the level's
 // collision geometry lies in. Owns every engine object it creates; the bodies are
 // owned through the world and deleted with their motion states at teardown (or
@@ -62,8 +74,9 @@ class PhysicsManager {
   // Pushes every live shot along the view direction (opposite `backAxis`).
   void shootSpheres(glm::vec3 backAxis);
   // Tests every shot against every named body in name order; a touching shot
-  // offers `colour` to the mesh of the body's name and leaves the world.
-  void colourCubesAtCollision(std::vector<vorn::scene::Mesh>& meshes, glm::vec3 colour,
+  // offers `colour` to the mesh of the body's name and leaves the world. Returns what
+  // each shot that left did, in the order they touched.
+  std::vector<PaintHit> colourCubesAtCollision(std::vector<vorn::scene::Mesh>& meshes, glm::vec3 colour,
                               std::map<std::string, int> meshIndexByName);
 
   // Read access for the game's diagnostics and the tests.

@@ -90,6 +90,33 @@ TEST_F(ColourHits, TargetMeshTakesOnlyItsColourButEveryHitUsesUpTheShot) {
   EXPECT_EQ(meshes[0].colour, brown);
 }
 
+TEST_F(ColourHits, EachShotThatLeavesSaysWhereItTouchedAndWhetherItScoredWasTakenOrRefused) {
+  Level level({{"OakTree", {0, 1, 0}, {1, 1, 1}}, {"Barn", {10, 1, 0}, {1, 1, 1}}});
+  std::vector<vorn::scene::Mesh> meshes = {meshNamed("OakTree")};
+  const std::map<std::string, int> treeOnly = {{"OakTree", 0}};
+  struct Case {
+    glm::vec3 shotAt;
+    glm::vec3 colour;
+    PaintOutcome outcome;
+  };
+  const Case cases[] = {
+      {{0, 2.1f, 0}, red, PaintOutcome::Refused},   // a target of another colour: wasted
+      {{0, 2.1f, 0}, brown, PaintOutcome::Scored},  // its own colour, first time: it counts now
+      {{0, 2.1f, 0}, brown, PaintOutcome::Taken},   // again: no more points
+      {{10, 2.1f, 0}, red, PaintOutcome::Taken},    // a body without a mesh
+  };
+  for (const Case& c : cases) {
+    level.shotAt(c.shotAt);
+    level.shotAt({0, 10, 0});  // touching nothing: stays, says nothing
+    const std::vector<PaintHit> hits = level.physics.colourCubesAtCollision(meshes, c.colour, treeOnly);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].outcome, c.outcome);
+    EXPECT_EQ(hits[0].colour, c.colour);
+    EXPECT_NEAR(hits[0].position.x, c.shotAt.x, 1e-4f);
+    EXPECT_NEAR(hits[0].position.y, c.shotAt.y, 1e-4f);
+  }
+}
+
 TEST_F(ColourHits, BodyWithoutAMeshPaintsNoMesh) {
   Level level({{"Barn", {0, 1, 0}, {1, 1, 1}}});
   std::vector<vorn::scene::Mesh> meshes = {meshNamed("Shed")};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "app/GameConfig.h"
 #include "app/LoopState.h"
 #include "render/RenderSettings.h"
 
@@ -98,3 +99,23 @@ TEST(LoopTiming, ReportLinesFollowTheSettings) {
 }
 
 }  // namespace
+
+TEST(LoopTiming, OnlyTheLastTenSecondsOfAGameTickAloud) {
+  using vorn::Screen;
+  struct Case {
+    Screen screen;
+    int before, after;
+    bool ticks;
+  };
+  const Case cases[] = {
+      {Screen::Game, 11, 10, true},  {Screen::Game, 2, 1, true},    {Screen::Game, 12, 11, false},
+      {Screen::Game, 1, 0, false},   {Screen::Game, 5, 5, false},   {Screen::Lost, 5, 4, false},
+      {Screen::Won, 10, 9, false},   {Screen::Title, 10, 9, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(vorn::isLastSecondsTick(c.screen, c.before, c.after), c.ticks) << c.before << " -> " << c.after;
+  int ticks = 0;
+  for (int countdown = vorn::rules::gameLengthSeconds; countdown > 0; --countdown)
+    ticks += vorn::isLastSecondsTick(Screen::Game, countdown, countdown - 1);
+  EXPECT_EQ(ticks, 10) << "a whole game ticks ten times";
+}
