@@ -73,7 +73,13 @@ Screen runScreen(Game& game) {
     // Sticky keys keep a press until the key is next asked about: the presses latched
     // on the screen being left are dropped. Mouse buttons are not sticky.
     game.platform.forgetLatchedKeys();
-    if (screen == Screen::Game) game.input.fireArmed = false;
+    // The cursor is held for mouse look in a game and free on every other screen; a
+    // game's first frame only measures it, so wherever the pointer was, nothing turns.
+    game.platform.setCursorCaptured(screen == Screen::Game);
+    if (screen == Screen::Game) {
+      game.input.fireArmed = false;
+      game.input.cursorMeasured = false;
+    }
     announceScreen(game, screen);
     game.loop.lastScreen = screen;
   }

@@ -56,19 +56,15 @@ void moveOrCollectPickup(Scene& scene, GameEvents& events) {
     events.push_back({GameEvent::Kind::PickedUp, glm::vec3(scene.bigCube->modelMatrix[3]), facts::paint.green});
 }
 
-// Reads the drawing area's size. When it changed, the overlay's pixel mapping follows it
-// and the cursor goes to the new centre: the next mouse look measures the cursor against
-// that centre, so a resize alone does not turn the view.
+// Reads the drawing area's size. When it changed, the overlay's pixel mapping follows it.
 void followWindowSize(Game& game) {
   const WindowSize previous = windowSize;
   const PixelSize size = game.platform.drawingAreaSize();
   windowSize.windowWidth = size.width;
   windowSize.windowHeight = size.height == 0 ? 1 : size.height;
   if (windowSize.windowWidth == previous.windowWidth && windowSize.windowHeight == previous.windowHeight) return;
-  const float width = static_cast<float>(windowSize.windowWidth);
-  const float height = static_cast<float>(windowSize.windowHeight);
-  game.scene.overlay->setDrawingAreaSize(width, height);
-  game.platform.setCursorPosition({width * 0.5f, height * 0.5f});
+  game.scene.overlay->setDrawingAreaSize(static_cast<float>(windowSize.windowWidth),
+                                        static_cast<float>(windowSize.windowHeight));
 }
 
 // Projection, view and frustum planes used by the next frame's draws.
@@ -97,8 +93,7 @@ void runGameFrame(Game& game) {
   applyColourHits(scene, game.events);
   scene.paintBalls->draw(*scene.physics, *scene.sceneProgram, game.renderer);
   scene.physicsView->draw(*scene.physics, game.renderer.viewProjection, scene.sceneProgram->program);
-  handleMouse(game.platform, static_cast<float>(windowSize.windowWidth),
-              static_cast<float>(windowSize.windowHeight), scene, game.input, game.events);
+  handleMouse(game.platform, scene, game.input, game.events);
   handleKeys(game.platform, frameTime, scene, game.input);
   movePlayer(scene, frameTime);
   glUniform3fv(game.renderer.viewPos, 1, glm::value_ptr(scene.camera->getPosition()));

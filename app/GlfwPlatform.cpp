@@ -27,6 +27,13 @@ int glfwKeyOf(Key key) {
     case Key::F7: return GLFW_KEY_F7;
     case Key::F8: return GLFW_KEY_F8;
     case Key::F9: return GLFW_KEY_F9;
+    case Key::Digit1: return GLFW_KEY_1;
+    case Key::Digit2: return GLFW_KEY_2;
+    case Key::Digit3: return GLFW_KEY_3;
+    case Key::Digit4: return GLFW_KEY_4;
+    case Key::Digit5: return GLFW_KEY_5;
+    case Key::P: return GLFW_KEY_P;
+    case Key::M: return GLFW_KEY_M;
   }
   return GLFW_KEY_UNKNOWN;
 }
@@ -52,10 +59,28 @@ PixelSize primaryScreenSize() {
 
 }  // namespace
 
+namespace {
+GlfwPlatform& platformOf(GLFWwindow* window) { return *static_cast<GlfwPlatform*>(glfwGetWindowUserPointer(window)); }
+}  // namespace
+
 GlfwPlatform::GlfwPlatform(GLFWwindow* window) : window(window) {
   glfwSetWindowUserPointer(window, this);
   glfwSetScrollCallback(window, [](GLFWwindow* w, double, double yOffset) {
-    if (yOffset != 0.0) static_cast<GlfwPlatform*>(glfwGetWindowUserPointer(w))->wheelSteps += 1;
+    if (yOffset != 0.0) platformOf(w).wheelSteps += 1;
+  });
+  // The library reports a crossing first, then the position it jumped to, in one go.
+  glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int entered) {
+    GlfwPlatform& platform = platformOf(w);
+    if (!entered || !platform.captured) return;
+    platform.crossing = true;
+    glfwGetCursorPos(w, &platform.beforeCrossing.x, &platform.beforeCrossing.y);
+  });
+  glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
+    GlfwPlatform& platform = platformOf(w);
+    if (!platform.crossing) return;
+    platform.crossing = false;
+    platform.crossingCorrection.x += platform.beforeCrossing.x - x;
+    platform.crossingCorrection.y += platform.beforeCrossing.y - y;
   });
 }
 
@@ -66,6 +91,7 @@ bool GlfwPlatform::shouldClose() { return glfwWindowShouldClose(window) != 0; }
 int GlfwPlatform::pollEvents() {
   wheelSteps = 0;
   glfwPollEvents();
+  crossing = false;  // a crossing that did not move the cursor
   return wheelSteps;
 }
 
@@ -76,6 +102,8 @@ bool GlfwPlatform::fireButtonPressed() { return glfwGetMouseButton(window, GLFW_
 CursorPosition GlfwPlatform::cursorPosition() {
   CursorPosition position;
   glfwGetCursorPos(window, &position.x, &position.y);
+  position.x += crossingCorrection.x;
+  position.y += crossingCorrection.y;
   return position;
 }
 
@@ -91,7 +119,12 @@ void GlfwPlatform::forgetLatchedKeys() {
   for (int key = GLFW_KEY_SPACE; key <= GLFW_KEY_LAST; ++key) glfwGetKey(window, key);
 }
 
-void GlfwPlatform::setCursorPosition(CursorPosition position) { glfwSetCursorPos(window, position.x, position.y); }
+void GlfwPlatform::setCursorCaptured(bool captured) {
+  this->captured = captured;
+  glfwSetInputMode(window, GLFW_CURSOR, captured ? GLFW_CURSOR_DISABLED : GLFW_CURSOR_NORMAL);
+  if (glfwRawMouseMotionSupported())
+    glfwSetInputMode(window, GLFW_RAW_MOUSE_MOTION, captured ? GLFW_TRUE : GLFW_FALSE);
+}
 void GlfwPlatform::requestClose() { glfwSetWindowShouldClose(window, GLFW_TRUE); }
 void GlfwPlatform::setTitle(const char* title) { glfwSetWindowTitle(window, title); }
 void GlfwPlatform::swapBuffers() { glfwSwapBuffers(window); }

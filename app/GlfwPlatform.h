@@ -30,7 +30,7 @@ class GlfwPlatform final : public Platform {
 
   void setTime(double seconds) override;
   void forgetLatchedKeys() override;
-  void setCursorPosition(CursorPosition position) override;
+  void setCursorCaptured(bool captured) override;
   void requestClose() override;
   void setTitle(const char* title) override;
   void swapBuffers() override;
@@ -41,6 +41,13 @@ class GlfwPlatform final : public Platform {
  private:
   GLFWwindow* window;
   int wheelSteps = 0;  // counted by the scroll callback during a poll
+  // While the cursor is captured, the window library sets its position to wherever the
+  // pointer crosses into the window (after a resize, or a grab): a jump no hand made.
+  // Each such jump is taken back out of the positions this platform reports.
+  bool captured = false;
+  bool crossing = false;              // the pointer just crossed in; its new position follows
+  CursorPosition beforeCrossing;      // the captured position just before
+  CursorPosition crossingCorrection;  // added to every position reported
 };
 
 // Initialises the window system, opens the window the options ask for with an OpenGL

@@ -71,8 +71,7 @@ void handleKeys(Platform& platform, float deltaTime, Scene& scene, InputState& i
   input.jumpAllowed = false;
 }
 
-void handleMouse(Platform& platform, float width, float height, Scene& scene, InputState& input,
-                 GameEvents& events) {
+void handleMouse(Platform& platform, Scene& scene, InputState& input, GameEvents& events) {
   if (!platform.fireButtonPressed()) input.fireArmed = true;
   const bool fire = platform.fireButtonPressed();
   if (fire && input.fireArmed) {
@@ -87,11 +86,13 @@ void handleMouse(Platform& platform, float width, float height, Scene& scene, In
   input.fireHeld = fire;
   input.wheelSelects = true;
 
+  // Motion left or up turns the view left or up. Turning by nothing still derives the
+  // camera's vectors, which the moves of this frame need.
   const CursorPosition cursor = platform.cursorPosition();
-  const float halfWidth = width * 0.5f;
-  const float halfHeight = height * 0.5f;
-  scene.camera->rotate(static_cast<float>(halfWidth - cursor.x), static_cast<float>(halfHeight - cursor.y));
-  platform.setCursorPosition({halfWidth, halfHeight});
+  const CursorPosition from = input.cursorMeasured ? input.lastCursor : cursor;
+  scene.camera->rotate(static_cast<float>(from.x - cursor.x), static_cast<float>(from.y - cursor.y));
+  input.lastCursor = cursor;
+  input.cursorMeasured = true;
 }
 
 }  // namespace vorn

@@ -15,6 +15,10 @@ struct InputState {
   bool fireArmed = false;     // the left button was seen released since the last shot
   bool fireHeld = false;      // the left button was down in the last game frame
   bool wheelSelects = false;  // the wheel selects colours from the first game frame on
+  // Mouse look turns by the cursor's motion since the last game frame; a game's first
+  // frame (and the first after a pause) only measures where the cursor is.
+  bool cursorMeasured = false;
+  CursorPosition lastCursor;
 };
 
 // A switch and its key.
@@ -35,10 +39,9 @@ void pollEvents(Platform& platform, Scene& scene, InputState& input, GameEvents&
 void handleKeys(Platform& platform, float deltaTime, Scene& scene, InputState& input);
 
 // The shot on a held left button (a dry click when the selected colour has no paint
-// left), and the mouse look that turns the camera by the cursor's offset from the
-// window centre and re-centres it. From the first call on, the wheel selects colours.
-// width and height are the drawing area in pixels.
-void handleMouse(Platform& platform, float width, float height, Scene& scene, InputState& input,
-                 GameEvents& events);
+// left), and the mouse look that turns the camera by the cursor's motion since the
+// last game frame (the cursor is captured during a game). From the first call on, the
+// wheel selects colours.
+void handleMouse(Platform& platform, Scene& scene, InputState& input, GameEvents& events);
 
 }  // namespace vorn

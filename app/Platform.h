@@ -19,6 +19,7 @@ namespace vorn {
 enum class Key {
   Escape, Enter, Space, W, A, S, D,
   F2, F3, F4, F5, F6, F7, F8, F9,
+  Digit1, Digit2, Digit3, Digit4, Digit5, P, M,
 };
 
 // The drawing area's size in pixels.
@@ -27,7 +28,9 @@ struct PixelSize {
   int height = 0;
 };
 
-// A cursor position in window pixels, y downwards.
+// A cursor position in window pixels, y downwards. While the cursor is captured it is
+// not bound by the window: only its changes mean anything, and every bit of the
+// pointer's motion shows in them.
 struct CursorPosition {
   double x = 0.0;
   double y = 0.0;
@@ -59,7 +62,10 @@ class Platform {
   // Asks every key once, which drops the presses sticky keys still hold; keys held
   // down stay held.
   virtual void forgetLatchedKeys() = 0;
-  virtual void setCursorPosition(CursorPosition position) = 0;
+  // Captured: the cursor is hidden and held by the window, and the cursor position
+  // follows every motion of the pointer (raw motion where the system offers it), for
+  // mouse look. Free: the ordinary visible cursor.
+  virtual void setCursorCaptured(bool captured) = 0;
   virtual void requestClose() = 0;
   virtual void setTitle(const char* title) = 0;
   virtual void swapBuffers() = 0;

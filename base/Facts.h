@@ -147,6 +147,7 @@ inline constexpr DepthUniforms depthUniforms{};
 struct OverlayUniforms {
   const char* projection = "projection";
   const char* textColour = "text_colour";
+  const char* opacity = "opacity";  // multiplies the coverage
 };
 inline constexpr OverlayUniforms overlayUniforms{};
 

@@ -78,10 +78,6 @@ void resize(vorn::Game& game, int width, int height) {
   glfwGetFramebufferSize(window, &vorn::windowSize.windowWidth, &vorn::windowSize.windowHeight);
 }
 
-void centrePointer(vorn::Game& game) {
-  game.platform.setCursorPosition({vorn::windowSize.windowWidth * 0.5, vorn::windowSize.windowHeight * 0.5});
-}
-
 void runGameLoopPass(vorn::Game& game) {
   glViewport(0, 0, vorn::windowSize.windowWidth, vorn::windowSize.windowHeight);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -36,10 +36,6 @@ vorn::Game& sharedGame();
 // window size follows.
 void resize(vorn::Game& game, int width, int height);
 
-// Puts the pointer in the middle of the window, where the game's mouse handling
-// turns the view by nothing.
-void centrePointer(vorn::Game& game);
-
 // One pass of the game loop: viewport, clear, events, the game frame, swap.
 void runGameLoopPass(vorn::Game& game);
 

@@ -176,7 +176,6 @@ int main(int argc, char** argv) {
       tm_bench::resize(game, width, height);
       game.scene.camera->horizontalAngle = startYaw;
       game.scene.camera->verticalAngle = startPitch;
-      tm_bench::centrePointer(game);
       for (Row& row : rows) {  // a first sample, not kept: the renderer builds its code on first use
         sample(row, 1);
         row.msPerFrame.clear();

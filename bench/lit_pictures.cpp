@@ -156,7 +156,6 @@ int main(int argc, char** argv) {
   try {
     vorn::Game& game = tm_bench::sharedGame();
     tm_bench::resize(game, kWidth, kHeight);
-    tm_bench::centrePointer(game);
     tm_bench::SceneShaderVariant before(game, "before", argv[2]);
     tm_bench::SceneShaderVariant after(game, "after", argv[3]);
     for (int i = 0; i < kSettlingPasses; ++i) tm_bench::runGameLoopPass(game);

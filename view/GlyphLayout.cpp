@@ -21,6 +21,11 @@ GlyphQuad glyphQuad(const Glyph& glyph, int penX, int penY, float scale) {
           right, top,    1.0f, 0.0f};
 }
 
+GlyphQuad filledQuad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
+  return {a.x, a.y, 0.5f, 0.5f, b.x, b.y, 0.5f, 0.5f, c.x, c.y, 0.5f, 0.5f,  //
+          a.x, a.y, 0.5f, 0.5f, c.x, c.y, 0.5f, 0.5f, d.x, d.y, 0.5f, 0.5f};
+}
+
 int advancePen(int penX, const Glyph& glyph, float scale) {
   return static_cast<int>(static_cast<float>(penX) + static_cast<float>(glyph.advance >> 6) * scale);
 }

@@ -26,6 +26,10 @@ using GlyphQuad = std::array<float, kQuadVertexFloats * kQuadVertices>;
 // y up. Texture row 0 (the bitmap's top) maps to the top edge of the quad.
 GlyphQuad glyphQuad(const Glyph& glyph, int penX, int penY, float scale);
 
+// The two triangles of a filled quad with corners a, b, c, d in order around it (window
+// pixels), every vertex reading the middle of a one-texel texture.
+GlyphQuad filledQuad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d);
+
 // The pen position after `glyph`: whole pixels, the scaled advance truncated toward zero.
 int advancePen(int penX, const Glyph& glyph, float scale);
 

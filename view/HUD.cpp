@@ -22,16 +22,15 @@ constexpr GLsizeiptr kQuadBytes = sizeof(GlyphQuad);
 static_assert(kQuadBytes == 96, "one glyph quad is six vertices of four floats");
 constexpr GLsizei kQuadVertexStride = kQuadVertexFloats * sizeof(float);
 
-// One GL_RED texture of a rendered glyph bitmap. Rows are uploaded top-down as the
-// font library delivers them; a padded pitch is honoured through the row length.
-GLuint uploadGlyphBitmap(const FT_Bitmap& bitmap) {
+// One GL_RED texture of coverage bytes, left bound. Rows are uploaded top-down as given;
+// a row length (in bytes) other than the width is honoured.
+GLuint uploadCoverage(int width, int rows, int rowLength, const unsigned char* coverage) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  const bool padded = bitmap.pitch > 0 && static_cast<unsigned>(bitmap.pitch) != bitmap.width;
-  if (padded) glPixelStorei(GL_UNPACK_ROW_LENGTH, bitmap.pitch);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(bitmap.width), static_cast<GLsizei>(bitmap.rows), 0,
-               GL_RED, GL_UNSIGNED_BYTE, bitmap.buffer);
+  const bool padded = rowLength > 0 && rowLength != width;
+  if (padded) glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, width, rows, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
   if (padded) glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -58,11 +57,15 @@ HUD::HUD(float width, float height) {
                                     facts::gamePath(facts::assetFiles.overlayFragmentShader).c_str());
   shader->link();
   textColourLocation = glGetUniformLocation(shader->program, facts::overlayUniforms.textColour);
+  opacityLocation = glGetUniformLocation(shader->program, facts::overlayUniforms.opacity);
   glUseProgram(shader->program);
   setDrawingAreaSize(width, height);
 
   loadGlyphs();
   createQuadBuffer();
+  const unsigned char fullCoverage = 255;
+  solidTexture = uploadCoverage(1, 1, 0, &fullCoverage);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void HUD::setDrawingAreaSize(float width, float height) {
@@ -97,7 +100,9 @@ void HUD::loadGlyphs() {
     }
     const FT_GlyphSlot slot = face->glyph;
     Glyph glyph;
-    glyph.textureId = uploadGlyphBitmap(slot->bitmap);
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.textureId = uploadCoverage(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows),
+                                     bitmap.pitch > 0 ? bitmap.pitch : 0, bitmap.buffer);
     glyph.size = glm::ivec2(static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows));
     glyph.bearing = glm::ivec2(slot->bitmap_left, slot->bitmap_top);
     glyph.advance = static_cast<std::uint32_t>(slot->advance.x);
@@ -140,20 +145,39 @@ void HUD::renderOutlinedText(const std::string& text, int x, int y, float scale,
   renderText(text, x, y, scale, colour);
 }
 
-void HUD::drawGlyphs(const std::string& text, int x, int y, float scale, glm::vec3 colour) {
+void HUD::fillQuad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d, glm::vec3 colour, float opacity) {
+  useProgram(colour, opacity);
+  drawQuad(filledQuad(a, b, c, d), solidTexture);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void HUD::fillRectangle(int x, int y, int width, int height, glm::vec3 colour, float opacity) {
+  const glm::vec2 low(x, y), high(x + width, y + height);
+  fillQuad(low, {high.x, low.y}, high, {low.x, high.y}, colour, opacity);
+}
+
+void HUD::useProgram(glm::vec3 colour, float opacity) {
   glUseProgram(shader->program);
   glUniform3f(textColourLocation, colour.r, colour.g, colour.b);
+  glUniform1f(opacityLocation, opacity);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vertexArray);
+}
 
+void HUD::drawQuad(const GlyphQuad& quad, GLuint texture) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, kQuadBytes, quad.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
+}
+
+void HUD::drawGlyphs(const std::string& text, int x, int y, float scale, glm::vec3 colour) {
+  useProgram(colour, 1.0f);
   for (const char character : text) {
     const Glyph& glyph = glyphs[character];  // an unknown character gets an all-zero glyph
-    const GlyphQuad quad = glyphQuad(glyph, x, y, scale);
-    glBindTexture(GL_TEXTURE_2D, glyph.textureId);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, kQuadBytes, quad.data());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
+    drawQuad(glyphQuad(glyph, x, y, scale), glyph.textureId);
     x = advancePen(x, glyph, scale);
   }
   glBindVertexArray(0);
@@ -163,20 +187,24 @@ void HUD::drawGlyphs(const std::string& text, int x, int y, float scale, glm::ve
 HUD::HUD(HUD&& other) noexcept
     : vertexBuffer(std::exchange(other.vertexBuffer, 0)),
       textColourLocation(std::exchange(other.textColourLocation, -1)),
+      opacityLocation(std::exchange(other.opacityLocation, -1)),
       vertexArray(std::exchange(other.vertexArray, 0)),
       glyphs(std::exchange(other.glyphs, {})),
       shader(std::move(other.shader)),
-      textTexture(std::move(other.textTexture)) {}
+      textTexture(std::move(other.textTexture)),
+      solidTexture(std::exchange(other.solidTexture, 0)) {}
 
 HUD& HUD::operator=(HUD&& other) noexcept {
   if (this != &other) {
     release();
     vertexBuffer = std::exchange(other.vertexBuffer, 0);
     textColourLocation = std::exchange(other.textColourLocation, -1);
+    opacityLocation = std::exchange(other.opacityLocation, -1);
     vertexArray = std::exchange(other.vertexArray, 0);
     glyphs = std::exchange(other.glyphs, {});
     shader = std::move(other.shader);
     textTexture = std::move(other.textTexture);
+    solidTexture = std::exchange(other.solidTexture, 0);
   }
   return *this;
 }
@@ -191,6 +219,8 @@ void HUD::release() {
   vertexArray = 0;
   textTexture.reset();
   shader.reset();
+  if (solidTexture != 0) glDeleteTextures(1, &solidTexture);
+  solidTexture = 0;
   for (const auto& entry : glyphs) {
     const GLuint texture = entry.second.textureId;
     if (texture != 0) glDeleteTextures(1, &texture);

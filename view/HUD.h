@@ -1,5 +1,6 @@
 #pragma once
 #include <GL/glew.h>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <map>
 #include <memory>
@@ -39,20 +40,31 @@ class HUD {
   // dark ground alike. The letters keep their colour, place and size.
   void renderOutlinedText(const std::string& text, int x, int y, float scale, glm::vec3 colour);
 
+  // Fills the quad with corners a, b, c, d (in order around it, pixels as for text) with
+  // `colour` at `opacity` (0 clear .. 1 solid): the overlay's shapes, such as the
+  // crosshair and the plates behind lines of text.
+  void fillQuad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d, glm::vec3 colour, float opacity = 1.0f);
+  // fillQuad of the axis-aligned rectangle with its lower left corner at (x, y).
+  void fillRectangle(int x, int y, int width, int height, glm::vec3 colour, float opacity = 1.0f);
+
   // Maps pixels of a drawing area of width x height to the window, so that texts keep
   // their places and size after a resize. Leaves the current program as it found it.
   void setDrawingAreaSize(float width, float height);
 
   GLuint vertexBuffer = 0;
   GLint textColourLocation = -1;
+  GLint opacityLocation = -1;
   GLuint vertexArray = 0;
   std::map<char, Glyph> glyphs;
   std::unique_ptr<Shader> shader;
   std::unique_ptr<Texture> textTexture;  // held for the overlay's lifetime, never bound by it
+  GLuint solidTexture = 0;               // one full-coverage texel: the shapes' "glyph"
 
  private:
   void loadGlyphs();
   void drawGlyphs(const std::string& text, int x, int y, float scale, glm::vec3 colour);
+  void useProgram(glm::vec3 colour, float opacity);
+  void drawQuad(const GlyphQuad& quad, GLuint texture);
   void createQuadBuffer();
   void release();
 };

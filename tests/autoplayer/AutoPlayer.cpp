@@ -76,6 +76,7 @@ class Player {
     skyline_ = std::make_unique<Skyline>(Skyline::seenFrom(level_, eye_));
     playUntilDone(result);
     result.seconds = std::chrono::duration<double>(Clock::now() - gameStart).count();
+    result.lostTurns = lostTurns_;
     return finish(result);
   }
 
@@ -182,24 +183,21 @@ class Player {
   double frame() const { return std::clamp(static_cast<double>(frameSeconds_), 0.02, 0.5); }
 
   // ---- turning -----------------------------------------------------------------------
-  // Turns the view by whole pixels of cursor offset. The game turns by the cursor's
-  // offset from the window centre once a frame and puts the cursor back, so each move
-  // must land (the pointer leaves the centre) and be taken (it is back) before the
-  // next: a second move that lands first would replace the first one unseen. A move
-  // that lands between the game's reading of the cursor and its putting it back is
-  // lost without a trace but for the view, which then does not change: such a move
-  // is made again, so that the player's idea of where it looks stays true.
+  // Turns the view by whole pixels of mouse motion, as a hand moves a mouse: the game
+  // turns by every bit of motion it is sent, so the player's idea of where it looks
+  // follows the moves it makes. A visible move after which the view never changed is
+  // counted as a lost turn (the game should lose none).
   void turnBy(int dxPixels, int dyPixels) {
     while (dxPixels != 0 || dyPixels != 0) {
       const int stepX = std::clamp(dxPixels, -350, 350), stepY = std::clamp(dyPixels, -250, 250);
       const bool visible = std::abs(stepX) + std::abs(stepY) >= 4;
-      for (int attempt = 0; attempt < 4; ++attempt) {
-        const Image before = visible ? capture() : Image();
-        nudge(stepX, stepY);
-        if (!visible || viewMoved(before)) break;
-        say("a turn was lost; turning again");
+      const Image before = visible ? capture() : Image();
+      nudge(stepX, stepY);
+      if (visible && !viewMoved(before)) {
+        ++lostTurns_;
+        say("a turn was lost");
       }
-      // The game turns left for a cursor left of the centre: yaw += speed * (cx - x).
+      // The game turns left for motion to the left: yaw += speed * -dx.
       view_.yaw += kRadiansPerPixel * static_cast<float>(-stepX);
       view_.pitch =
           std::clamp(view_.pitch + kRadiansPerPixel * static_cast<float>(-stepY), -kPitchLimit, kPitchLimit);
@@ -208,21 +206,8 @@ class Player {
     }
   }
 
-  // One cursor move away from the centre, waited for until it has landed and the game
-  // has put the cursor back.
-  void nudge(int dx, int dy) {
-    const int cx = options_.width / 2, cy = options_.height / 2;
-    auto pointerAtCentre = [&] {
-      int px = 0, py = 0;
-      x_->pointer(window_, px, py);
-      return px == cx && py == cy;
-    };
-    x_->pointAt(window_, cx + dx, cy + dy);
-    const auto landed = Clock::now() + std::chrono::milliseconds(300);
-    while (pointerAtCentre() && Clock::now() < landed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const auto taken = Clock::now() + std::chrono::seconds(5);
-    while (!pointerAtCentre() && Clock::now() < taken) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  // One move of the mouse by (dx, dy) pixels.
+  void nudge(int dx, int dy) { x_->moveBy(dx, dy); }
 
   // Waits for the view to change from `before`: a turn shows in the frame after the one
   // that took it. Animated cubes and the overlay lines change far less.
@@ -313,10 +298,15 @@ class Player {
     // Pitch: all the way down (the game stops it at the limit), then up to level. The
     // moves are not checked on the screen: looking down at the grass, a turn changes
     // too little of it to tell.
-    for (int push = 0; push < 3; ++push) nudge(0, 250);
+    // The game stops the pitch once a frame, so each push must be a frame of its own.
+    const auto push = [this](int dy) {
+      nudge(0, dy);
+      pump(4 * frame());
+    };
+    for (int down = 0; down < 3; ++down) push(250);
     const int toLevel = static_cast<int>(std::lround(kPitchLimit / kRadiansPerPixel));
-    nudge(0, -250);
-    nudge(0, 250 - toLevel);
+    push(-250);
+    push(250 - toLevel);
     view_.pitch = -kPitchLimit + kRadiansPerPixel * static_cast<float>(toLevel);
     pump(3 * frame());
     const std::vector<std::pair<float, float>> seen = screen_.skylineSeen(capture(), view_);
@@ -392,6 +382,7 @@ class Player {
   std::map<int, bool> painted_;
   std::map<int, int> misses_;
   int missesInARow_ = 0;
+  int lostTurns_ = 0;
 };
 
 }  // namespace

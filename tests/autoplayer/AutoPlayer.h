@@ -30,6 +30,7 @@ struct Result {
   int shots = 0;
   int missed = 0;       // shots that left the points line as it was
   double seconds = 0;   // from Enter to the result screen
+  int lostTurns = 0;    // mouse moves after which the view never changed
 };
 
 Result play(const Options& options);

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   // The game shows no points on its result screens: the won screen says they reached
   // 3000; the player's own count misses targets that stray balls painted.
   std::cout << "[autoplayer] " << (result.won ? "won" : "did not win") << " in " << result.seconds
-            << " s; shots " << result.shots << ", missed " << result.missed << "; targets seen painted: "
+            << " s; shots " << result.shots << ", missed " << result.missed << ", lost turns " << result.lostTurns
+            << "; targets seen painted: "
             << result.points << " points" << std::endl;
   return result.exitStatus < 0 ? 1 : result.exitStatus;
 }

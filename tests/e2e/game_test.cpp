@@ -264,8 +264,8 @@ int GameTest::shootGreenAt(int dx, int dy, Image& scored) {
   EXPECT_EQ(paintText(before, "green"), "green: 50");
   EXPECT_EQ(pointsText(before), "Points: 0");
 
-  // The game turns by the cursor's offset from the centre.
-  x->pointAt(window, kWidth / 2 + dx, kHeight / 2 + dy);
+  // The game turns by the pointer's motion.
+  x->moveBy(dx, dy);
   sleepFor(0.6);
   // A ball that glances off can roll away before the frame's hit test: a few tries.
   for (int shots = 1; shots <= 3; ++shots) {

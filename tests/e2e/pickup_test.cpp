@@ -55,9 +55,7 @@ CubePixels cubePixels(const Image& image) {
 class PickupTest : public tm_test::GameSession {
  protected:
   // Turns the view by `yaw` radians (positive turns left) and `pitch` (positive looks
-  // up) in equal cursor offsets of at most 250 pixels, each made again when the view did
-  // not change: a cursor move that lands between the game's reading and its re-centring
-  // is lost.
+  // up) in equal mouse moves of at most 250 pixels, each seen to change the view.
   void turn(double yaw, double pitch = 0.0) {
     const int dx = static_cast<int>(std::lround(-yaw / kRadiansPerCursorPixel));
     const int dy = static_cast<int>(std::lround(-pitch / kRadiansPerCursorPixel));
@@ -65,14 +63,11 @@ class PickupTest : public tm_test::GameSession {
     for (int step = 0; step < steps; ++step) {
       const int stepX = dx * (step + 1) / steps - dx * step / steps;
       const int stepY = dy * (step + 1) / steps - dy * step / steps;
-      bool turned = false;
-      for (int attempt = 0; attempt < 4 && !turned; ++attempt) {
-        const Image before = screenshot();
-        x->pointAt(window, kWidth / 2 + stepX, kHeight / 2 + stepY);
-        turned = waitForScreen([&before](const Image& image) { return image.meanDifference(before) > 2.0; },
-                               Seconds(3))
-                     .width > 0;
-      }
+      const Image before = screenshot();
+      x->moveBy(stepX, stepY);
+      const bool turned =
+          waitForScreen([&before](const Image& image) { return image.meanDifference(before) > 2.0; }, Seconds(3))
+              .width > 0;
       if (!turned) ADD_FAILURE() << "the view did not turn";
     }
   }
@@ -131,9 +126,8 @@ TEST_F(PickupTest, WalkingTheWayFromTheStartIntoTheCubeGivesTenGreenOnce) {
       seen = true;
       largest = std::max(largest, cubes.count);
       const double offset = cubes.meanX - kWidth / 2.0;
-      if (std::abs(offset) > 8.0) x->pointAt(window, kWidth / 2 + static_cast<int>(std::lround(
-                                                                offset * kRadiansPerScreenPixel / kRadiansPerCursorPixel)),
-                                              kHeight / 2);
+      if (std::abs(offset) > 8.0)
+        x->moveBy(static_cast<int>(std::lround(offset * kRadiansPerScreenPixel / kRadiansPerCursorPixel)), 0);
     } else if (seen && largest > 150 && cubes.count == 0) {
       // Right at the cube, and now nothing of it left anywhere in view.
       const Image again = screenshot();

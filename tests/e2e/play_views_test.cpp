@@ -97,7 +97,6 @@ TEST_F(PlayViewsTest, PaintBallsShowInFlightOnlyWhileSwitchedOn) {
                               },
                               Seconds(10));
   ASSERT_GT(sky.width, 0) << "no night sky in the upper half";
-  x->pointAt(window, kWidth / 2, kHeight / 2);
   ASSERT_EQ(yellowBall(screenshot()).pixels, 0) << "yellow in the sky before any shot";
 
   // Off at the start: a shot flies unseen.

@@ -81,7 +81,6 @@ TEST_F(SoakTest, DISABLED_FiveMinutesOfPlayKeepResidentMemoryFlat) {
   });
 
   while (elapsed() < kSoakSeconds && game->running()) {
-    x->pointAt(window, kWidth / 2, kHeight / 2);
     // A volley in the current colour, then the next colour: five volleys empty every colour.
     for (int shot = 0; shot < 12; ++shot) x->xdotool("mousedown 1 sleep 0.08 mouseup 1 sleep 0.08");
     x->xdotool("click 4");

@@ -40,14 +40,9 @@ Image GameSession::waitForScreen(const std::function<bool(const Image&)>& shows,
   return {};
 }
 
-Image GameSession::turnUntil(int dx, int dy, const std::function<bool(const Image&)>& shows, Seconds timeout,
-                             int attempts) {
-  Image image;
-  for (int attempt = 0; attempt < attempts && image.width == 0; ++attempt) {
-    x->pointAt(window, kWidth / 2 + dx, kHeight / 2 + dy);
-    image = waitForScreen(shows, timeout);
-  }
-  return image;
+Image GameSession::turnUntil(int dx, int dy, const std::function<bool(const Image&)>& shows, Seconds timeout) {
+  x->moveBy(dx, dy);
+  return waitForScreen(shows, timeout);
 }
 
 bool GameSession::waitForPressEnter(Seconds timeout) {

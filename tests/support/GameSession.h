@@ -31,13 +31,9 @@ class GameSession : public E2eTest {
   // Takes screenshots until `shows` is true of one (returned) or the time runs out
   // (an empty image).
   Image waitForScreen(const std::function<bool(const Image&)>& shows, Seconds timeout);
-  // Turns the view by putting the pointer (dx, dy) from the window's centre, and waits
-  // up to `timeout` for a screen that `shows` is true of (returned; empty when none
-  // came). A move that lands between the game's reading of the cursor and its
-  // re-centring is lost, so the move is made again, up to `attempts` times: only for
-  // turns where turning further does no harm.
-  Image turnUntil(int dx, int dy, const std::function<bool(const Image&)>& shows, Seconds timeout,
-                  int attempts = 3);
+  // Turns the view by moving the pointer (dx, dy) pixels, and waits up to `timeout` for
+  // a screen that `shows` is true of (returned; empty when none came).
+  Image turnUntil(int dx, int dy, const std::function<bool(const Image&)>& shows, Seconds timeout);
   void saveScreenshot(const Image& image, const std::string& name) const;
 
   Window window = 0;

@@ -221,6 +221,11 @@ void XSession::pointAt(Window window, int x, int y) const {
   XSync(display_, False);
 }
 
+void XSession::moveBy(int dx, int dy) const {
+  XTestFakeRelativeMotionEvent(display_, dx, dy, CurrentTime);
+  XSync(display_, False);
+}
+
 void XSession::sendKey(const std::string& keysym, bool press) const {
   const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym.c_str()));
   XTestFakeKeyEvent(display_, code, press ? True : False, CurrentTime);

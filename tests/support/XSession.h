@@ -60,7 +60,12 @@ class XSession {
   // The pointer's position relative to the window.
   void pointer(Window window, int& x, int& y);
   // Puts the pointer into the window at (x, y) (keyboard focus follows the pointer).
+  // For the free cursor of the title and result screens: in a game the cursor is held
+  // for mouse look, which turns by motion (moveBy).
   void pointAt(Window window, int x, int y) const;
+  // Moves the pointer by (dx, dy) pixels, as a mouse does: the motion a game's mouse
+  // look turns by.
+  void moveBy(int dx, int dy) const;
   // Keys by their X keysym names ("Return", "Escape", "F2", "w", "space").
   void keyTap(const std::string& key) const;
   void keyDown(const std::string& key) const;
