@@ -36,6 +36,7 @@ void runFrameLoop(Game& game) {
     advanceTiming(game.loop, screen, game.platform.time(), game.renderer.culledCount);
     if (isLastSecondsTick(screen, countdown, game.loop.countdown))
       game.events.push_back({GameEvent::Kind::CountdownTick, game.scene.camera->getPosition()});
+    updateHitCue(game.hitCue, screen == Screen::Game ? static_cast<float>(game.loop.frameTime) : 0.0f, game.events);
   }
 }
 

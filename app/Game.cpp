@@ -22,6 +22,10 @@ int runGame(int argc, char** argv) {
 
   const std::unique_ptr<Platform> window = openGameWindow(commandLine.options);
   Game game(*window);
+  // Full screen may not get the size asked for: every screen lays out for the size given.
+  const PixelSize given = window->drawingAreaSize();
+  windowSize.windowWidth = given.width;
+  windowSize.windowHeight = given.height == 0 ? 1 : given.height;
 
   createScene(game.scene, game.platform);
   glViewport(0, 0, windowSize.windowWidth, windowSize.windowHeight);

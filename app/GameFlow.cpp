@@ -73,8 +73,9 @@ Screen runScreen(Game& game) {
     // Sticky keys keep a press until the key is next asked about: the presses latched
     // on the screen being left are dropped. Mouse buttons are not sticky.
     game.platform.forgetLatchedKeys();
-    // The cursor is held for mouse look in a game and free on every other screen; a
-    // game's first frame only measures it, so wherever the pointer was, nothing turns.
+    // The cursor is held for mouse look in a game and free on every other screen (a
+    // paused game's too); a game's first frame, after the title or a pause, only
+    // measures it, so wherever the pointer was or went meanwhile, nothing turns.
     game.platform.setCursorCaptured(screen == Screen::Game);
     if (screen == Screen::Game) {
       game.input.fireArmed = false;
@@ -83,6 +84,9 @@ Screen runScreen(Game& game) {
     announceScreen(game, screen);
     game.loop.lastScreen = screen;
   }
+  // The screens without a world lay out for the size the window has now; a game frame
+  // reads it at its end, for the next frame.
+  if (screen == Screen::Title || screen == Screen::Won || screen == Screen::Lost) followWindowSize(game);
   switch (screen) {
     case Screen::Title:
       runTitle(game);
@@ -95,6 +99,9 @@ Screen runScreen(Game& game) {
       break;
     case Screen::Lost:
       runResult(game, false);
+      break;
+    case Screen::Paused:
+      runPausedFrame(game);
       break;
   }
   return screen;

@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <iostream>
+
 #include "app/GameState.h"
 #include "app/Overlay.h"
 #include "base/Facts.h"
@@ -56,17 +58,6 @@ void moveOrCollectPickup(Scene& scene, GameEvents& events) {
     events.push_back({GameEvent::Kind::PickedUp, glm::vec3(scene.bigCube->modelMatrix[3]), facts::paint.green});
 }
 
-// Reads the drawing area's size. When it changed, the overlay's pixel mapping follows it.
-void followWindowSize(Game& game) {
-  const WindowSize previous = windowSize;
-  const PixelSize size = game.platform.drawingAreaSize();
-  windowSize.windowWidth = size.width;
-  windowSize.windowHeight = size.height == 0 ? 1 : size.height;
-  if (windowSize.windowWidth == previous.windowWidth && windowSize.windowHeight == previous.windowHeight) return;
-  game.scene.overlay->setDrawingAreaSize(static_cast<float>(windowSize.windowWidth),
-                                        static_cast<float>(windowSize.windowHeight));
-}
-
 // Projection, view and frustum planes used by the next frame's draws.
 void prepareNextFrameMatrices(Game& game) {
   Scene& scene = game.scene;
@@ -77,7 +68,22 @@ void prepareNextFrameMatrices(Game& game) {
   scene.frustum->extractPlanes(viewProjection);
 }
 
+// P let go holds the game from the next pass on; this frame ends as usual.
+void pauseOnP(Game& game) {
+  if (keyLetGo(game.platform, Key::P)) game.loop.paused = true;
+}
+
 }  // namespace
+
+void followWindowSize(Game& game) {
+  const WindowSize previous = windowSize;
+  const PixelSize size = game.platform.drawingAreaSize();
+  windowSize.windowWidth = size.width;
+  windowSize.windowHeight = size.height == 0 ? 1 : size.height;
+  if (windowSize.windowWidth == previous.windowWidth && windowSize.windowHeight == previous.windowHeight) return;
+  game.scene.overlay->setDrawingAreaSize(static_cast<float>(windowSize.windowWidth),
+                                        static_cast<float>(windowSize.windowHeight));
+}
 
 void runGameFrame(Game& game) {
   Scene& scene = game.scene;
@@ -89,15 +95,34 @@ void runGameFrame(Game& game) {
   bindShadowMapForLitPass(game);
   drawLitPass(scene, game.renderer);
   drawCountdownLine(scene, game.loop.countdown);
+  drawCrosshair(scene, game.hitCue);
   glUseProgram(scene.sceneProgram->program);
   applyColourHits(scene, game.events);
   scene.paintBalls->draw(*scene.physics, *scene.sceneProgram, game.renderer);
   scene.physicsView->draw(*scene.physics, game.renderer.viewProjection, scene.sceneProgram->program);
   handleMouse(game.platform, scene, game.input, game.events);
-  handleKeys(game.platform, frameTime, scene, game.input);
+  handleKeys(game.platform, frameTime, scene, game.input, game.events);
   movePlayer(scene, frameTime);
   glUniform3fv(game.renderer.viewPos, 1, glm::value_ptr(scene.camera->getPosition()));
   moveOrCollectPickup(scene, game.events);
+  followWindowSize(game);
+  prepareNextFrameMatrices(game);
+  pauseOnP(game);
+}
+
+void runPausedFrame(Game& game) {
+  Scene& scene = game.scene;
+  game.platform.setTime(0.0);
+  bindShadowMapForLitPass(game);
+  drawLitPass(scene, game.renderer);
+  drawCountdownLine(scene, game.loop.countdown);
+  drawPausedLine(scene);
+  glUseProgram(scene.sceneProgram->program);
+  if (game.platform.keyPressed(Key::Escape)) {
+    game.platform.requestClose();
+    std::cout << "exiting..." << std::endl;
+  }
+  if (keyLetGo(game.platform, Key::P)) game.loop.paused = false;
   followWindowSize(game);
   prepareNextFrameMatrices(game);
 }

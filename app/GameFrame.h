@@ -5,9 +5,18 @@ namespace vorn {
 struct Game;
 
 // One frame of a running game, the only screen that moves the world: the timer reset,
-// the ground test, the cubes, the lit pass and texts, the paint hits, the paint balls and
-// the physics view when they are switched on, mouse and keys, the player physics, the
-// pick-up, the window size, and the matrices for the next frame.
+// the ground test, the cubes, the lit pass and texts, the crosshair, the paint hits, the
+// paint balls and the physics view when they are switched on, mouse and keys, the player
+// physics, the pick-up, the window size, the matrices for the next frame, and P.
 void runGameFrame(Game& game);
+
+// A pass of a game held still by P: the scene as the last game frame left it, its texts
+// and the paused line; nothing moves. The timer is reset as in a game frame, so the time
+// spent paused is no game time. Escape quits; P (let go) goes on with the game.
+void runPausedFrame(Game& game);
+
+// Reads the drawing area's size into the program-wide window size (a height of 0 is
+// kept as 1); when it changed, the overlay's pixel mapping follows it.
+void followWindowSize(Game& game);
 
 }  // namespace vorn

@@ -4,6 +4,7 @@
 #include "app/FrameLoop.h"
 #include "app/GameEvents.h"
 #include "app/Input.h"
+#include "app/OverlayLayout.h"
 #include "app/RenderPasses.h"
 #include "app/Platform.h"
 #include "app/Scene.h"
@@ -21,6 +22,7 @@ struct Game {
   InputState input;
   LoopState loop;
   GameEvents events;  // what happened in the current pass; handed on after its swap
+  HitCue hitCue;      // the crosshair's cue of a recent hit
 };
 
 }  // namespace vorn

@@ -121,6 +121,9 @@ void GlfwPlatform::forgetLatchedKeys() {
 
 void GlfwPlatform::setCursorCaptured(bool captured) {
   this->captured = captured;
+  // The library holds the cursor only for a window that has the keyboard focus; a full-
+  // screen window is not given it when there is no window manager to do so.
+  if (captured) glfwFocusWindow(window);
   glfwSetInputMode(window, GLFW_CURSOR, captured ? GLFW_CURSOR_DISABLED : GLFW_CURSOR_NORMAL);
   if (glfwRawMouseMotionSupported())
     glfwSetInputMode(window, GLFW_RAW_MOUSE_MOTION, captured ? GLFW_TRUE : GLFW_FALSE);

@@ -3,8 +3,11 @@
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <iostream>
+#include <iterator>
+#include <string>
 
 #include "app/Scene.h"
+#include "base/Facts.h"
 
 namespace vorn {
 
@@ -22,9 +25,20 @@ constexpr MovementBinding kMovements[] = {{Key::W, cameraStep::forward},
                                           {Key::D, cameraStep::right},
                                           {Key::Space, cameraStep::jump}};
 
-// With sticky keys a key pressed and let go since the last query reads pressed once;
-// a switch acts when that first query says pressed and the one right after says not.
-bool wasReleased(Platform& platform, Key key) { return platform.keyPressed(key) && !platform.keyPressed(key); }
+// The number keys 1 to 5 select the paints in name order: blue, brown, green, red, yellow.
+constexpr Key kColourKeys[] = {Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4, Key::Digit5};
+static_assert(std::size(kColourKeys) == std::size(facts::namedPaints), "one number key per paint");
+
+// Selects the paint called `name` by stepping through the colours, as the wheel does;
+// true when the selection changed.
+bool selectColour(PlayerState& playerState, const std::string& name) {
+  if (playerState.getCurrentColour().name == name) return false;
+  for (std::size_t step = 0; step < std::size(facts::namedPaints); ++step) {
+    playerState.nextColour();
+    if (playerState.getCurrentColour().name == name) return true;
+  }
+  return true;
+}
 
 void shoot(Scene& scene, GameEvents& events) {
   const glm::vec3 eye = scene.camera->getPosition();
@@ -55,16 +69,23 @@ void pollEvents(Platform& platform, Scene& scene, InputState& input, GameEvents&
                       glm::vec3(scene.playerState->nextColour())});
 }
 
-void handleKeys(Platform& platform, float deltaTime, Scene& scene, InputState& input) {
+bool keyLetGo(Platform& platform, Key key) { return platform.keyPressed(key) && !platform.keyPressed(key); }
+
+void handleKeys(Platform& platform, float deltaTime, Scene& scene, InputState& input, GameEvents& events) {
   if (platform.keyPressed(Key::Escape)) {
     platform.requestClose();
     std::cout << "exiting..." << std::endl;
   }
   for (const SwitchBinding& binding : switchBindings()) {
-    if (!wasReleased(platform, binding.key)) continue;
+    if (!keyLetGo(platform, binding.key)) continue;
     std::cout << toggleSetting(binding.setting, renderSettings) << std::endl;
     if (binding.setting == SwitchKey::F3)
       glPolygonMode(GL_FRONT_AND_BACK, renderSettings.wireframeEnabled ? GL_LINE : GL_FILL);
+  }
+  for (std::size_t i = 0; i < std::size(kColourKeys); ++i) {
+    if (!platform.keyPressed(kColourKeys[i]) || !selectColour(*scene.playerState, facts::namedPaints[i].name)) continue;
+    events.push_back({GameEvent::Kind::ColourSelected, scene.camera->getPosition(),
+                      glm::vec3(scene.playerState->getCurrentColour().colour)});
   }
   for (const MovementBinding& binding : kMovements)
     if (platform.keyPressed(binding.key)) scene.camera->move(deltaTime, input.jumpAllowed, binding.step);

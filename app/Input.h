@@ -34,9 +34,14 @@ const std::vector<SwitchBinding>& switchBindings();
 // colour once a game has started (before that the wheel does nothing).
 void pollEvents(Platform& platform, Scene& scene, InputState& input, GameEvents& events);
 
-// Escape, the release-triggered switches, the movement keys; then clears jumpAllowed.
-// deltaTime is the frame time in seconds.
-void handleKeys(Platform& platform, float deltaTime, Scene& scene, InputState& input);
+// Whether `key` was let go since it was last asked about: the first query says pressed
+// and the one right after says not. A key held down over several frames reads let go
+// once, in the first frame after its release.
+bool keyLetGo(Platform& platform, Key key);
+
+// Escape, the release-triggered switches, the number keys that select a colour, the
+// movement keys; then clears jumpAllowed. deltaTime is the frame time in seconds.
+void handleKeys(Platform& platform, float deltaTime, Scene& scene, InputState& input, GameEvents& events);
 
 // The shot on a held left button (a dry click when the selected colour has no paint
 // left), and the mouse look that turns the camera by the cursor's motion since the

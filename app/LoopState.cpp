@@ -10,6 +10,7 @@ namespace vorn {
 
 Screen chooseScreen(const LoopState& state, int points) {
   if (state.titleScreen) return Screen::Title;
+  if (state.paused) return Screen::Paused;
   if (points >= state.targetPoints) return Screen::Won;
   if (state.countdown > 0) return Screen::Game;
   return Screen::Lost;
@@ -31,6 +32,7 @@ void advanceTiming(LoopState& state, Screen screen, double now, int culledCount)
   const double previousReading = state.frameTime;
   state.frameTime = static_cast<float>(now);
   const bool resultScreen = screen == Screen::Won || screen == Screen::Lost;
+  if (screen == Screen::Paused) return;
   const double elapsed = resultScreen ? state.frameTime - previousReading : state.frameTime;
   state.secondTimer = static_cast<float>(state.secondTimer + elapsed);
   if (state.secondTimer >= 1.0f && screen != Screen::Title) {

@@ -6,8 +6,9 @@
 
 namespace vorn {
 
-// The screens a pass of the loop can run.
-enum class Screen { Title, Game, Won, Lost };
+// The screens a pass of the loop can run. Paused is a game held still: it shows the
+// scene as the last game frame left it.
+enum class Screen { Title, Game, Won, Lost, Paused };
 
 // State of the frame loop, handed to the screen of each pass.
 struct LoopState {
@@ -17,11 +18,12 @@ struct LoopState {
   float secondTimer = 0.0f; // frame time accumulated since the last countdown tick (s)
   double frameTime = 0.0;   // duration of the previous frame (s), single-precision value
   Screen lastScreen = Screen::Title;  // the screen the previous pass ran
+  bool paused = false;      // the game is held by P: no world, no countdown
 };
 
-// The screen of a pass: the title while titleScreen; else won when the level's points
-// reach the target (tested first, so points reached in the last second still win);
-// else a game frame while the countdown is above 0; else lost.
+// The screen of a pass: the title while titleScreen; else paused while the game is held;
+// else won when the level's points reach the target (tested first, so points reached in
+// the last second still win); else a game frame while the countdown is above 0; else lost.
 Screen chooseScreen(const LoopState& state, int points);
 
 // One step of the loop's timing, after the swap of a pass that ran `screen`: reads the
@@ -33,6 +35,8 @@ Screen chooseScreen(const LoopState& state, int points);
 //   first game frame ticks with, so that frame still shows the full countdown.
 // - A result screen adds the time since the previous pass, so its countdown and report
 //   go on once per second of real time instead of once per pass.
+// - A paused pass (which resets the timer like a game frame) adds nothing and never
+//   ticks: the countdown and the report wait until the game goes on.
 // The tick belongs to the screen that ran: the title pass that starts a game never ticks.
 void advanceTiming(LoopState& state, Screen screen, double now, int culledCount);
 

@@ -1,5 +1,7 @@
 #include "app/Overlay.h"
 
+#include <GL/glew.h>
+
 #include "app/GameConfig.h"
 #include "app/Scene.h"
 
@@ -16,6 +18,12 @@ void drawTexts(HUD& overlay, const OverlayTexts& texts) {
   for (const OverlayText& text : texts) drawTexts(overlay, text);
 }
 
+void drawShapes(HUD& overlay, const OverlayShapes& shapes) {
+  for (const OverlayShape& shape : shapes)
+    overlay.fillQuad(shape.corners[0], shape.corners[1], shape.corners[2], shape.corners[3], shape.colour,
+                     shape.opacity);
+}
+
 void drawPaintAndPointsLines(Scene& scene) {
   drawTexts(*scene.overlay, paintLine(scene.playerState->getCurrentColour(), windowSize.windowWidth));
   drawTexts(*scene.overlay, pointsLine(scene.level->points, windowSize.windowWidth, windowSize.windowHeight));
@@ -23,6 +31,17 @@ void drawPaintAndPointsLines(Scene& scene) {
 
 void drawCountdownLine(Scene& scene, int countdown) {
   drawTexts(*scene.overlay, countdownLine(countdown, windowSize.windowWidth, windowSize.windowHeight));
+}
+
+void drawCrosshair(Scene& scene, const HitCue& cue) {
+  glDisable(GL_DEPTH_TEST);
+  drawShapes(*scene.overlay, crosshairShapes(windowSize.windowWidth, windowSize.windowHeight));
+  drawShapes(*scene.overlay, hitCueShapes(cue, windowSize.windowWidth, windowSize.windowHeight));
+  glEnable(GL_DEPTH_TEST);
+}
+
+void drawPausedLine(Scene& scene) {
+  drawTexts(*scene.overlay, pausedText(windowSize.windowWidth, windowSize.windowHeight));
 }
 
 }  // namespace vorn

@@ -11,10 +11,16 @@ struct Scene;
 
 void drawTexts(HUD& overlay, const OverlayText& text);
 void drawTexts(HUD& overlay, const OverlayTexts& texts);
+void drawShapes(HUD& overlay, const OverlayShapes& shapes);
 
 // The paint and points lines, drawn at the end of the lit pass.
 void drawPaintAndPointsLines(Scene& scene);
 // The countdown line of a game frame.
 void drawCountdownLine(Scene& scene, int countdown);
+// The crosshair and the cue of a recent hit, over everything: not depth-tested, so that
+// nothing of the scene (the rifle, say) can cover them.
+void drawCrosshair(Scene& scene, const HitCue& cue);
+// The line over a game held still by P.
+void drawPausedLine(Scene& scene);
 
 }  // namespace vorn

@@ -1,5 +1,8 @@
 #include "app/OverlayLayout.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/Facts.h"
 
 namespace vorn {
@@ -10,6 +13,43 @@ constexpr double kBigTextScale = facts::overlayPlaces.bigTextScale;
 constexpr double kGameTextScale = facts::overlayPlaces.gameTextScale;
 const glm::vec3 kWhite{1.0f, 1.0f, 1.0f};
 const glm::vec3 kYellow{1.0f, 1.0f, 0.0f};
+const glm::vec3 kRim{0.0f, 0.0f, 0.0f};
+constexpr float kRimOpacity = 0.75f;
+const glm::vec3 kRefusedGrey{0.7f, 0.7f, 0.7f};
+
+// The crosshair's measures in units that grow with the drawing area's height: one unit
+// is 2 pixels at 600 pixels high, never less than 1.
+struct CrosshairSize {
+  float unit, gap, arm, rim;
+};
+CrosshairSize crosshairSize(int height) {
+  const float unit = std::max(1.0f, std::round(static_cast<float>(height) / 300.0f));
+  return {unit, 3.0f * unit, 5.0f * unit, 1.0f};
+}
+
+glm::vec2 viewCentre(int width, int height) { return {static_cast<float>(width / 2), static_cast<float>(height / 2)}; }
+
+// A bar from `from` to `to`, `thickness` wide, at any angle.
+OverlayShape bar(glm::vec2 from, glm::vec2 to, float thickness, glm::vec3 colour, float opacity = 1.0f) {
+  const glm::vec2 along = to - from;
+  const glm::vec2 across = glm::vec2(-along.y, along.x) * (0.5f * thickness / std::hypot(along.x, along.y));
+  return {{from - across, to - across, to + across, from + across}, colour, opacity};
+}
+
+// The same bar grown by `rim` all round, in the rim's colour: drawn first, it outlines it.
+OverlayShape rimOf(glm::vec2 from, glm::vec2 to, float thickness, float rim) {
+  const glm::vec2 along = (to - from) * (rim / std::hypot(to.x - from.x, to.y - from.y));
+  return bar(from - along, to + along, thickness + 2.0f * rim, kRim, kRimOpacity);
+}
+
+// Bars drawn with a dark rim: every rim first, then every bar.
+OverlayShapes rimmedBars(const std::vector<std::pair<glm::vec2, glm::vec2>>& bars, float thickness, float rim,
+                         glm::vec3 colour) {
+  OverlayShapes shapes;
+  for (const auto& [from, to] : bars) shapes.push_back(rimOf(from, to, thickness, rim));
+  for (const auto& [from, to] : bars) shapes.push_back(bar(from, to, thickness, colour));
+  return shapes;
+}
 
 // A fraction of a size in pixels, truncated to a whole pixel.
 int at(int size, double fraction) { return static_cast<int>(size * fraction); }
@@ -48,6 +88,59 @@ OverlayTexts resultTexts(bool won, int width, int height) {
   return {{won ? "Congratulations, you have won!!!!!" : "Oh no you have lost...", width / 10, height / 2, scale,
            kYellow},
           {"Press Escape to exit!", width / 10, height / 4, scale, kYellow}};
+}
+
+OverlayText pausedText(int width, int height) {
+  return {"Paused: press P to go on", at(width, 0.2), height / 2, scaleFor(width, kBigTextScale), kYellow, true};
+}
+
+void updateHitCue(HitCue& cue, float seconds, const GameEvents& events) {
+  cue.secondsLeft = std::max(0.0f, cue.secondsLeft - seconds);
+  if (cue.secondsLeft == 0.0f) cue.kind = HitCue::Kind::Off;
+  bool scored = false;
+  for (const GameEvent& event : events) {
+    if (event.kind == GameEvent::Kind::PaintScored) {
+      cue = {HitCue::Kind::Scored, event.colour, kHitCueSeconds};
+      scored = true;
+    } else if (event.kind == GameEvent::Kind::PaintRefused && !scored) {
+      cue = {HitCue::Kind::Refused, kRefusedGrey, kHitCueSeconds};
+    }
+  }
+}
+
+OverlayShapes crosshairShapes(int width, int height) {
+  const CrosshairSize size = crosshairSize(height);
+  const glm::vec2 c = viewCentre(width, height);
+  const float near = size.gap, far = size.gap + size.arm;
+  return rimmedBars({{c + glm::vec2(near, 0), c + glm::vec2(far, 0)},
+                     {c - glm::vec2(near, 0), c - glm::vec2(far, 0)},
+                     {c + glm::vec2(0, near), c + glm::vec2(0, far)},
+                     {c - glm::vec2(0, near), c - glm::vec2(0, far)}},
+                    size.unit, size.rim, kWhite);
+}
+
+OverlayShapes hitCueShapes(const HitCue& cue, int width, int height) {
+  if (cue.kind == HitCue::Kind::Off || cue.secondsLeft <= 0.0f) return {};
+  const CrosshairSize size = crosshairSize(height);
+  const glm::vec2 c = viewCentre(width, height);
+  if (cue.kind == HitCue::Kind::Scored) {
+    // Diagonal ticks between the arms, a little beyond the open centre.
+    const float near = (size.gap + size.unit) * 1.41421356f, far = near + size.arm;
+    std::vector<std::pair<glm::vec2, glm::vec2>> ticks;
+    for (const glm::vec2& corner : {glm::vec2(1, 1), glm::vec2(-1, 1), glm::vec2(-1, -1), glm::vec2(1, -1)}) {
+      const glm::vec2 direction = corner * 0.70710678f;
+      ticks.push_back({c + direction * near, c + direction * far});
+    }
+    return rimmedBars(ticks, size.unit + 1.0f, size.rim, cue.colour);
+  }
+  // A square frame just outside the arms; each side runs on over the corners by half
+  // its thickness, so that the corners close.
+  const float half = size.gap + size.arm + 2.0f * size.unit, over = half + 0.5f * size.unit;
+  return rimmedBars({{c + glm::vec2(-over, -half), c + glm::vec2(over, -half)},
+                     {c + glm::vec2(half, -over), c + glm::vec2(half, over)},
+                     {c + glm::vec2(over, half), c + glm::vec2(-over, half)},
+                     {c + glm::vec2(-half, over), c + glm::vec2(-half, -over)}},
+                    size.unit, size.rim, cue.colour);
 }
 
 OverlayText paintLine(const ColourEntry& colour, int width) {

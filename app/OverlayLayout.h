@@ -2,10 +2,13 @@
 // Where and how the overlay's texts stand on each screen, for a drawing area of
 // width x height pixels. Does: texts, positions, scales and colours, as values.
 // Does not: draw (app/Overlay does) or read any state of the game.
+#include <array>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
 #include <vector>
 
+#include "app/GameEvents.h"
 #include "physics/PlayerState.h"
 
 namespace vorn {
@@ -22,10 +25,43 @@ struct OverlayText {
 };
 using OverlayTexts = std::vector<OverlayText>;
 
+// A filled shape of the overlay: a quad's corners in order around it, in pixels from the
+// lower left corner of the drawing area, with its colour and opacity (1 is solid).
+struct OverlayShape {
+  std::array<glm::vec2, 4> corners;
+  glm::vec3 colour{1.0f};
+  float opacity = 1.0f;
+};
+using OverlayShapes = std::vector<OverlayShape>;
+
+// What the crosshair shows for a moment after a ball landed: a hit that scored (in the
+// paint's colour) or a shot a target refused. A miss shows nothing.
+struct HitCue {
+  enum class Kind { Off, Scored, Refused };
+  Kind kind = Kind::Off;
+  glm::vec3 colour{1.0f};
+  float secondsLeft = 0.0f;  // of game time
+};
+inline constexpr float kHitCueSeconds = 0.25f;
+
+// Ages the cue by `seconds` of game time, then takes up the hits among `events`: a hit
+// that scored outweighs a refused one in the same pass.
+void updateHitCue(HitCue& cue, float seconds, const GameEvents& events);
+
+// The crosshair at the centre of the view: four short arms around an open centre, light
+// with a dark rim so that it reads on any ground, sized for the drawing area. Dark rims
+// first, so the arms lie on top.
+OverlayShapes crosshairShapes(int width, int height);
+// The cue around the crosshair: four diagonal ticks in the paint's colour for a hit that
+// scored, a grey square frame for a refused one; nothing once it has run out. The centre
+// stays open: the cue never hides the target.
+OverlayShapes hitCueShapes(const HitCue& cue, int width, int height);
+
 OverlayTexts titleLetters(int width, int height);      // the timer below 10 s
 OverlayTexts loadingTexts(int width, int height);      // from 10 s to below 15 s
 OverlayText pressEnterText(int width, int height);     // from 15 s
 OverlayTexts resultTexts(bool won, int width, int height);
+OverlayText pausedText(int width, int height);         // over the game held still
 OverlayText paintLine(const ColourEntry& colour, int width);
 OverlayText pointsLine(int points, int width, int height);
 OverlayText countdownLine(int countdown, int width, int height);

@@ -167,13 +167,17 @@ void XSession::size(Window window, int& width, int& height) {
 }
 
 Image XSession::capture(Window window) {
-  Image image;
   XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(display_, window, &attributes)) return image;
-  XImage* x = XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (!XGetWindowAttributes(display_, window, &attributes)) return {};
+  return capture(window, 0, 0, attributes.width, attributes.height);
+}
+
+Image XSession::capture(Window window, int left, int top, int width, int height) {
+  Image image;
+  XImage* x = XGetImage(display_, window, left, top, width, height, AllPlanes, ZPixmap);
   if (!x) return image;
-  image.width = attributes.width;
-  image.height = attributes.height;
+  image.width = width;
+  image.height = height;
   image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
   for (int y = 0; y < image.height; ++y)
     for (int x0 = 0; x0 < image.width; ++x0) {

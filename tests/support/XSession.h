@@ -51,6 +51,9 @@ class XSession {
   bool waitForTitle(Window window, const std::string& expected, Seconds timeout);
   void size(Window window, int& width, int& height);
   Image capture(Window window);
+  // The part of the window from (left, top), top-left origin: quick enough to watch a
+  // small area frame by frame.
+  Image capture(Window window, int left, int top, int width, int height);
   // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
   void requestClose(Window window);
 

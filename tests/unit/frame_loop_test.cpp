@@ -119,3 +119,15 @@ TEST(LoopTiming, OnlyTheLastTenSecondsOfAGameTickAloud) {
     ticks += vorn::isLastSecondsTick(Screen::Game, countdown, countdown - 1);
   EXPECT_EQ(ticks, 10) << "a whole game ticks ten times";
 }
+
+TEST(LoopTiming, APausedGameNeitherAccumulatesNorTicks) {
+  vorn::LoopState state;
+  state.countdown = 50;
+  vorn::advanceTiming(state, vorn::Screen::Game, 0.75, 0);
+  for (int pass = 0; pass < 20; ++pass) vorn::advanceTiming(state, vorn::Screen::Paused, 0.5, 0);
+  EXPECT_EQ(state.countdown, 50);
+  EXPECT_FLOAT_EQ(state.secondTimer, 0.75f) << "the second in progress waits for the game";
+  EXPECT_DOUBLE_EQ(state.frameTime, 0.5) << "the first frame after the pause moves by one paused pass, not the pause";
+  vorn::advanceTiming(state, vorn::Screen::Game, 0.25, 0);
+  EXPECT_EQ(state.countdown, 49);
+}

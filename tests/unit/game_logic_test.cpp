@@ -53,6 +53,7 @@ TEST(ScreenChoice, TitleFirstThenWinBeforeCountdown) {
     bool title;
     int points, target, countdown;
     vorn::Screen expected;
+    bool paused = false;
   };
   const Case cases[] = {
       {true, 5000, 3000, 0, vorn::Screen::Title},
@@ -60,9 +61,11 @@ TEST(ScreenChoice, TitleFirstThenWinBeforeCountdown) {
       {false, 2999, 3000, 1, vorn::Screen::Game},
       {false, 2999, 3000, 0, vorn::Screen::Lost},
       {false, 0, 3000, -5, vorn::Screen::Lost},
+      {false, 2999, 3000, 1, vorn::Screen::Paused, true},
   };
   for (const Case& c : cases) {
     vorn::LoopState state;
+    state.paused = c.paused;
     state.titleScreen = c.title;
     state.targetPoints = c.target;
     state.countdown = c.countdown;
