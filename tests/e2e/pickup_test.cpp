@@ -93,7 +93,6 @@ TEST_F(PickupTest, WalkingTheWayFromTheStartIntoTheCubeGivesTenGreenOnce) {
   ASSERT_GE(game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(30), settled + 1), 0);
 
   // Green: yellow is selected first, then blue, brown, green, one wheel step each.
-  x->pointAt(window, kWidth / 2, kHeight / 2);
   for (int step = 0; step < 3; ++step) {
     x->xdotool("click 5");
     sleepFor(0.3);

@@ -63,8 +63,9 @@ class XSession {
   // The pointer's position relative to the window.
   void pointer(Window window, int& x, int& y);
   // Puts the pointer into the window at (x, y) (keyboard focus follows the pointer).
-  // For the free cursor of the title and result screens: in a game the cursor is held
-  // for mouse look, which turns by motion (moveBy).
+  // For the free cursor of the title and result screens only: in a game the cursor is
+  // held for mouse look, which turns by raw motion, and the raw motion of this absolute
+  // move reads as a jump by the pointer's whole position. Turn with moveBy.
   void pointAt(Window window, int x, int y) const;
   // Moves the pointer by (dx, dy) pixels, as a mouse does: the motion a game's mouse
   // look turns by.
