@@ -89,6 +89,7 @@ void runGameFrame(Game& game) {
   bindShadowMapForLitPass(game);
   drawLitPass(scene, game.renderer);
   drawCountdownLine(scene, game.loop.countdown);
+  drawPickupMarker(scene);
   glUseProgram(scene.sceneProgram->program);
   applyColourHits(scene, game.events);
   scene.paintBalls->draw(*scene.physics, *scene.sceneProgram, game.renderer);

@@ -33,6 +33,8 @@ void advanceTiming(LoopState& state, Screen screen, double now, int culledCount)
   const bool resultScreen = screen == Screen::Won || screen == Screen::Lost;
   const double elapsed = resultScreen ? state.frameTime - previousReading : state.frameTime;
   state.secondTimer = static_cast<float>(state.secondTimer + elapsed);
+  if (screen == Screen::Game) state.gameSeconds += state.frameTime;
+  if (screen == Screen::Title) state.gameSeconds = 0.0;
   if (state.secondTimer >= 1.0f && screen != Screen::Title) {
     if (renderSettings.frameTimeEnabled) std::cout << frameTimeLine(state.frameTime) << std::endl;
     if (renderSettings.cullingEnabled)

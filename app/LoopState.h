@@ -17,6 +17,7 @@ struct LoopState {
   float secondTimer = 0.0f; // frame time accumulated since the last countdown tick (s)
   double frameTime = 0.0;   // duration of the previous frame (s), single-precision value
   Screen lastScreen = Screen::Title;  // the screen the previous pass ran
+  double gameSeconds = 0.0; // time the current (or last) game spent in game frames (s)
 };
 
 // The screen of a pass: the title while titleScreen; else won when the level's points
@@ -34,6 +35,8 @@ Screen chooseScreen(const LoopState& state, int points);
 // - A result screen adds the time since the previous pass, so its countdown and report
 //   go on once per second of real time instead of once per pass.
 // The tick belongs to the screen that ran: the title pass that starts a game never ticks.
+// A game frame also adds its duration to gameSeconds; the title, shown before every
+// game, sets it back to 0.
 void advanceTiming(LoopState& state, Screen screen, double now, int culledCount);
 
 // Whether a countdown step from `before` to `after` in a pass that ran `screen` is one of

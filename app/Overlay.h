@@ -16,5 +16,8 @@ void drawTexts(HUD& overlay, const OverlayTexts& texts);
 void drawPaintAndPointsLines(Scene& scene);
 // The countdown line of a game frame.
 void drawCountdownLine(Scene& scene, int countdown);
+// While the floating cube is in the game: the arrow around the view's centre that
+// points the way to it, with its distance.
+void drawPickupMarker(Scene& scene);
 
 }  // namespace vorn
