@@ -127,6 +127,9 @@ TEST_F(PickupTest, FollowingTheArrowFromTheStartFindsTheCubeWithinAMinute) {
   x->keyDown("w");
   bool cubeSaved = false;
   int missing = 0;
+  Image earlier = screenshot();
+  auto earlierTaken = Clock::now();
+  bool stepRight = true;
   const auto deadline = Clock::now() + Seconds(240);
   while (Clock::now() < deadline && game->running() && missing < 3) {
     game->pump(Seconds(0.25));
@@ -137,6 +140,15 @@ TEST_F(PickupTest, FollowingTheArrowFromTheStartFindsTheCubeWithinAMinute) {
       continue;
     }
     missing = 0;
+    // Walking into a wall or a tree, the view stands still: step aside, as a player does.
+    if (Clock::now() - earlierTaken > Seconds(2.0)) {
+      if (view.meanDifference(earlier) < 0.5) {
+        x->holdKey(stepRight ? "d" : "a", Seconds(1.0));
+        stepRight = !stepRight;
+      }
+      earlier = view;
+      earlierTaken = Clock::now();
+    }
     if (!cubeSaved && cubePixels(view) > 400) {
       saveScreenshot(view, "cube-in-view");
       cubeSaved = true;
