@@ -101,7 +101,8 @@ glm::vec3 plateShade(glm::vec3 colour) {
 TextPlate textPlate(const GlyphTable& glyphs, const std::string& text, int penX, int baselineY, float scale,
                     glm::vec3 colour) {
   const PixelBox line = lineBox(glyphs, text, penX, baselineY, scale);
-  const float margin = static_cast<float>(std::max(kPlateMinimumMargin, static_cast<int>(std::lround(scale * kPlateMargin))));
+  const float margin =
+      static_cast<float>(std::max(kPlateMinimumMargin, static_cast<int>(std::lround(scale * kPlateMargin))));
   return {{line.left - margin, line.bottom - margin, line.right + margin, line.top + margin}, plateShade(colour),
           kPlateOpacity};
 }

@@ -18,9 +18,10 @@ namespace vorn {
 //
 // Positions are window pixels, origin bottom-left, y up, y on the baseline, for the
 // drawing-area size given at construction or by the latest setDrawingAreaSize.
-// Blending and the depth test are the caller's: the overlay switches neither. The
-// polygon mode is not: whatever the scene is drawn with (the wireframe view), the
-// overlay always fills its letters and shapes, and leaves the mode as it found it.
+// Blending and the depth test are the caller's: the overlay switches neither (its
+// shapes only write no depth). The polygon mode and face culling are not: whatever the
+// scene is drawn with (the wireframe view), the overlay fills its letters and shapes,
+// shapes show whichever way round their corners go, and both are left as found.
 // Font problems are reported on standard output and leave an empty table, which draws
 // nothing. The constructor leaves GL_UNPACK_ALIGNMENT at 1 for the rest of the program.
 // Needs a current GL context for its whole life; move-only.

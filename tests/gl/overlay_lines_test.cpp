@@ -210,7 +210,8 @@ TEST_F(OverlayLinesTest, TitleAndResultLinesStayOnScreenAndApartAtEverySize) {
     vorn::OverlayTexts title = vorn::controlsTexts(hud->glyphs, size.width, size.height);
     std::string controls;
     for (const vorn::OverlayText& row : title) controls += (controls.empty() ? "" : "   ") + row.text;
-    EXPECT_EQ(controls, "Move: W A S D   Look: mouse   Shoot: left button   Colour: wheel or 1-5   Pause: P   Quit: Esc");
+    EXPECT_EQ(controls,
+              "Move: W A S D   Look: mouse   Shoot: left button   Colour: wheel or 1-5   Pause: P   Quit: Esc");
     if (size.width >= 800) {
       EXPECT_EQ(title.size(), 1u) << "the controls need more than one row";
     }

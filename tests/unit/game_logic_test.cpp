@@ -170,7 +170,8 @@ vorn::GlyphTable evenFont() {
 
 TEST(OverlayLayout, ControlsFormOneCentredLineAndBreakBetweenControlsWhenNarrow) {
   const vorn::GlyphTable glyphs = evenFont();
-  const std::string all = "Move: W A S D   Look: mouse   Shoot: left button   Colour: wheel or 1-5   Pause: P   Quit: Esc";
+  const std::string all =
+      "Move: W A S D   Look: mouse   Shoot: left button   Colour: wheel or 1-5   Pause: P   Quit: Esc";
   // At 1600 pixels (scale 0.64: 6 whole pixels a character) one line.
   const vorn::OverlayTexts wide = vorn::controlsTexts(glyphs, 1600, 1200);
   ASSERT_EQ(wide.size(), 1u);

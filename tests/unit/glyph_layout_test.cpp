@@ -97,9 +97,9 @@ TEST(GlyphLayoutTest, PlatesTakeTheShadeThatStandsOutMostFromTheirText) {
     glm::vec3 shade;
   };
   const glm::vec3 black(0.0f), white(1.0f);
-  for (const Case& c : {Case{{1, 1, 1}, black}, Case{{1, 1, 0}, black}, Case{{0, 1, 0}, black},
-                        Case{{1, 0, 0}, black}, Case{{0, 0, 1}, white}, Case{{139 / 255.0f, 69 / 255.0f, 19 / 255.0f}, white},
-                        Case{{0, 0, 0}, white}}) {
+  const glm::vec3 brown(139 / 255.0f, 69 / 255.0f, 19 / 255.0f);
+  for (const Case& c : {Case{{1, 1, 1}, black}, Case{{1, 1, 0}, black}, Case{{0, 1, 0}, black}, Case{{1, 0, 0}, black},
+                        Case{{0, 0, 1}, white}, Case{brown, white}, Case{{0, 0, 0}, white}}) {
     EXPECT_EQ(vorn::plateShade(c.text), c.shade) << c.text.r << " " << c.text.g << " " << c.text.b;
   }
   EXPECT_NEAR(vorn::contrastRatio(black, white), 21.0f, 0.01f);
