@@ -46,6 +46,13 @@ constexpr int kPointsLineGap = 4;
 constexpr float kGlyphAscent = 40.0f;
 constexpr float kGlyphDescent = 12.0f;
 
+// How far a game line's plate surely reaches from its pen, in pixels of the 48-pixel
+// font before the line's scale: up and down from the baseline, and along the line (the
+// shortest paint line, "red: 0", goes on past this).
+constexpr float kPlateSurelyAbove = 30.0f;
+constexpr float kPlateSurelyBelow = 8.0f;
+constexpr float kPlateSurelyOn = 110.0f;
+
 // Whether any pixel of a text line near `colour` came or went between two screens.
 bool lineChanged(const Image& before, const Image& after, int x0, int y0, int x1, int y1, Image::Rgb colour) {
   for (int y = std::max(0, y0); y < y1; ++y)
@@ -107,10 +114,16 @@ bool ScreenReader::skyBehindPaintLine(const Image& image) const {
 }
 
 std::string ScreenReader::selectedColour(const Image& image) const {
+  // Only where the line's plate surely is, around its first letters: ground painted in
+  // a paint's colour shows beside the plate, never on it.
+  const float scale = vorn::gameTextScale(width_);
+  const int pen = vorn::facts::overlayPlaces.paintLineX;
+  const int baseline = height_ - vorn::facts::overlayPlaces.paintLineY;
+  const Box box{pen, baseline - static_cast<int>(kPlateSurelyAbove * scale),
+                pen + static_cast<int>(kPlateSurelyOn * scale), baseline + static_cast<int>(kPlateSurelyBelow * scale)};
   std::string best;
   int bestCount = 0;
   for (const auto& [name, rgb] : kColourPixels) {
-    const Box box = paintLineBox();
     const int count = image.countNear(box.x0, box.y0, box.x1, box.y1, rgb, 12);
     if (count > bestCount) {
       best = name;
