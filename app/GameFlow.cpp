@@ -28,6 +28,7 @@ void runTitle(Game& game) {
     drawTexts(overlay, loadingTexts(width, height));
   } else {
     drawTexts(overlay, pressEnterText(width, height));
+    drawTexts(overlay, controlsTexts(overlay.glyphs, width, height));
     pollEvents(game.platform, game.scene, game.input, game.events);
     if (isHeld(game.platform, Key::Enter)) {
       game.loop.titleScreen = false;
@@ -45,7 +46,10 @@ void resetLevel(scene::Model& level) {
 }
 
 void runResult(Game& game, bool won) {
-  drawTexts(*game.scene.overlay, resultTexts(won, windowSize.windowWidth, windowSize.windowHeight));
+  const int width = windowSize.windowWidth;
+  const int height = windowSize.windowHeight;
+  drawTexts(*game.scene.overlay, resultTexts(won, width, height));
+  drawTexts(*game.scene.overlay, resultSummaryTexts(game.scene.level->points, game.loop.gameSeconds, width, height));
   if (isHeld(game.platform, Key::Enter)) {
     resetLevel(*game.scene.level);
     game.loop.titleScreen = true;

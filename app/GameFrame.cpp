@@ -95,6 +95,7 @@ void runGameFrame(Game& game) {
   bindShadowMapForLitPass(game);
   drawLitPass(scene, game.renderer);
   drawCountdownLine(scene, game.loop.countdown);
+  drawPickupMarker(scene);
   drawCrosshair(scene, game.hitCue);
   glUseProgram(scene.sceneProgram->program);
   applyColourHits(scene, game.events);

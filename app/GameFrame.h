@@ -5,9 +5,10 @@ namespace vorn {
 struct Game;
 
 // One frame of a running game, the only screen that moves the world: the timer reset,
-// the ground test, the cubes, the lit pass and texts, the crosshair, the paint hits, the
-// paint balls and the physics view when they are switched on, mouse and keys, the player
-// physics, the pick-up, the window size, the matrices for the next frame, and P.
+// the ground test, the cubes, the lit pass and texts, the arrow to the floating cube,
+// the crosshair, the paint hits, the paint balls and the physics view when they are
+// switched on, mouse and keys, the player physics, the pick-up, the window size, the
+// matrices for the next frame, and P.
 void runGameFrame(Game& game);
 
 // A pass of a game held still by P: the scene as the last game frame left it, its texts

@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <iostream>
+#include <sstream>
+#include <string>
 
 #include "base/Console.h"
 
@@ -38,16 +40,29 @@ int glfwKeyOf(Key key) {
   return GLFW_KEY_UNKNOWN;
 }
 
+// The window system says why a call failed only through its error callback: the
+// latest description it gave since the call began.
+std::string latestGlfwError;
+
+void rememberGlfwError(int code, const char* description) {
+  std::ostringstream line;
+  line << "GLFW error 0x" << std::hex << code << ": " << (description ? description : "(no description)");
+  latestGlfwError = line.str();
+}
+
 [[noreturn]] void fail(const char* line) {
   std::cout << line << std::endl;
   exitFatal();
 }
 
-// No window can be made: the window system is shut down before the report.
-[[noreturn]] void failWithoutWindow() {
-  glfwTerminate();
-  fail("No window ...");
+// A call of the window system failed: its own reason, when it gave one, on the line
+// before `line`.
+[[noreturn]] void failWithReason(const char* line) {
+  if (!latestGlfwError.empty()) std::cout << latestGlfwError << std::endl;
+  fail(line);
 }
+
+constexpr const char* kNoWindow = "No window ...";
 
 // The size of the primary monitor's current mode, or 0 x 0 when there is none.
 PixelSize primaryScreenSize() {
@@ -139,12 +154,15 @@ void GlfwPlatform::terminate() {
 }
 
 std::unique_ptr<GlfwPlatform> openGameWindow(const LaunchOptions& options) {
-  if (!glfwInit()) fail("GLFW failed :-(");
+  glfwSetErrorCallback(rememberGlfwError);
+  latestGlfwError.clear();
+  if (!glfwInit()) failWithReason("GLFW failed :-(");
   const PixelSize screen = primaryScreenSize();
   const std::string sizeProblem = windowSizeProblem(options, screen.width, screen.height);
   if (!sizeProblem.empty()) {
     std::cout << sizeProblem << std::endl;
-    failWithoutWindow();
+    glfwTerminate();
+    fail(kNoWindow);
   }
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -154,8 +172,12 @@ std::unique_ptr<GlfwPlatform> openGameWindow(const LaunchOptions& options) {
     monitor = glfwGetPrimaryMonitor();
     glfwWindowHint(GLFW_REFRESH_RATE, options.refreshRate);
   }
+  latestGlfwError.clear();
   GLFWwindow* window = glfwCreateWindow(options.windowWidth, options.windowHeight, "Hello, VORN!", monitor, nullptr);
-  if (!window) failWithoutWindow();
+  if (!window) {
+    glfwTerminate();
+    failWithReason(kNoWindow);
+  }
   glfwMakeContextCurrent(window);
   glewExperimental = GL_TRUE;
   if (glewInit() != GLEW_OK) {

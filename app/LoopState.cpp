@@ -35,6 +35,8 @@ void advanceTiming(LoopState& state, Screen screen, double now, int culledCount)
   if (screen == Screen::Paused) return;
   const double elapsed = resultScreen ? state.frameTime - previousReading : state.frameTime;
   state.secondTimer = static_cast<float>(state.secondTimer + elapsed);
+  if (screen == Screen::Game) state.gameSeconds += state.frameTime;
+  if (screen == Screen::Title) state.gameSeconds = 0.0;
   if (state.secondTimer >= 1.0f && screen != Screen::Title) {
     if (renderSettings.frameTimeEnabled) std::cout << frameTimeLine(state.frameTime) << std::endl;
     if (renderSettings.cullingEnabled)

@@ -19,6 +19,7 @@ struct LoopState {
   double frameTime = 0.0;   // duration of the previous frame (s), single-precision value
   Screen lastScreen = Screen::Title;  // the screen the previous pass ran
   bool paused = false;      // the game is held by P: no world, no countdown
+  double gameSeconds = 0.0; // time the current (or last) game spent in game frames (s)
 };
 
 // The screen of a pass: the title while titleScreen; else paused while the game is held;
@@ -38,6 +39,8 @@ Screen chooseScreen(const LoopState& state, int points);
 // - A paused pass (which resets the timer like a game frame) adds nothing and never
 //   ticks: the countdown and the report wait until the game goes on.
 // The tick belongs to the screen that ran: the title pass that starts a game never ticks.
+// A game frame also adds its duration to gameSeconds; the title, shown before every
+// game, sets it back to 0.
 void advanceTiming(LoopState& state, Screen screen, double now, int culledCount);
 
 // Whether a countdown step from `before` to `after` in a pass that ran `screen` is one of

@@ -3,13 +3,14 @@
 #include <GL/glew.h>
 
 #include "app/GameConfig.h"
+#include "app/PickupMarker.h"
 #include "app/Scene.h"
 
 namespace vorn {
 
 void drawTexts(HUD& overlay, const OverlayText& text) {
-  if (text.outlined)
-    overlay.renderOutlinedText(text.text, text.x, text.y, text.scale, text.colour);
+  if (text.onPlate)
+    overlay.renderTextOnPlate(text.text, text.x, text.y, text.scale, text.colour);
   else
     overlay.renderText(text.text, text.x, text.y, text.scale, text.colour);
 }
@@ -42,6 +43,18 @@ void drawCrosshair(Scene& scene, const HitCue& cue) {
 
 void drawPausedLine(Scene& scene) {
   drawTexts(*scene.overlay, pausedText(windowSize.windowWidth, windowSize.windowHeight));
+}
+
+void drawPickupMarker(Scene& scene) {
+  if (!scene.pickupActive) return;
+  HUD& overlay = *scene.overlay;
+  const PickupBearing bearing = pickupBearing(scene.camera->getPosition(), scene.camera->horizontalAngle,
+                                              glm::vec3(scene.bigCube->modelMatrix[3]));
+  const PickupMarker marker = pickupMarker(overlay.glyphs, bearing, windowSize.windowWidth, windowSize.windowHeight);
+  overlay.fillQuad(marker.plate[0], marker.plate[1], marker.plate[2], marker.plate[3], kMarkerPlateShade,
+                   kMarkerPlateOpacity);
+  overlay.fillQuad(marker.arrow[0], marker.arrow[1], marker.arrow[2], marker.arrow[3], kBigCubeColour);
+  drawTexts(overlay, marker.label);
 }
 
 }  // namespace vorn

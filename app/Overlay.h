@@ -22,5 +22,8 @@ void drawCountdownLine(Scene& scene, int countdown);
 void drawCrosshair(Scene& scene, const HitCue& cue);
 // The line over a game held still by P.
 void drawPausedLine(Scene& scene);
+// While the floating cube is in the game: the arrow around the view's centre that
+// points the way to it, with its distance.
+void drawPickupMarker(Scene& scene);
 
 }  // namespace vorn

@@ -51,9 +51,40 @@ OverlayShapes rimmedBars(const std::vector<std::pair<glm::vec2, glm::vec2>>& bar
   return shapes;
 }
 
+// The overlay font's size in pixels at scale 1, and the smallest letters (pixels of
+// the font's size) that still read over the game: at a game-line scale of 0.0006 of
+// the width, a 320-pixel window would draw them 9 pixels high, which no one reads.
+constexpr double kFontPixels = 48.0;
+constexpr double kSmallestTextPixels = 13.0;
+// The narrowest width whose game lines are laid out as fractions of it.
+const int kNarrowestLineWidth = static_cast<int>(std::ceil(kSmallestTextPixels / kFontPixels / kGameTextScale));
+
+// The result's summary: baselines as fractions of the height, below "Press Escape to
+// exit!" at a quarter of it.
+constexpr double kSummaryLineY = 0.12;
+constexpr double kHintLineY = 0.05;
+
+// The controls line: its first row's baseline (a fraction of the height, below "Press
+// Enter to continue!" at half of it), its scale (of the width, one row from about 600
+// pixels of width up), the space it keeps free at each side (of the width), and the
+// rows' spacing (of the font's size, scaled).
+constexpr double kControlsY = 0.4;
+constexpr double kControlsScale = 0.0004;
+constexpr double kControlsMargin = 0.03;
+constexpr double kRowSpacing = 1.25;
+const char* const kControls[] = {"Move: W A S D", "Look: mouse", "Shoot: left button", "Colour: wheel or 1-5",
+                                 "Pause: P", "Quit: Esc"};
+const char* const kControlsSeparator = "   ";
+
 // A fraction of a size in pixels, truncated to a whole pixel.
 int at(int size, double fraction) { return static_cast<int>(size * fraction); }
 float scaleFor(int width, double factor) { return static_cast<float>(width * factor); }
+// The width the game lines are laid out for.
+int lineWidth(int width) { return std::max(width, kNarrowestLineWidth); }
+// A small text's scale: a fraction of the width, but never below the game lines' smallest.
+float smallTextScale(int width, double factor) {
+  return std::max(scaleFor(width, factor), scaleFor(kNarrowestLineWidth, kGameTextScale));
+}
 
 }  // namespace
 
@@ -81,6 +112,29 @@ OverlayTexts loadingTexts(int width, int height) {
 
 OverlayText pressEnterText(int width, int height) {
   return {"Press Enter to continue!", at(width, 0.2), height / 2, scaleFor(width, kBigTextScale), kYellow};
+}
+
+OverlayTexts controlsTexts(const GlyphTable& glyphs, int width, int height) {
+  const float scale = smallTextScale(width, kControlsScale);
+  const int room = width - 2 * at(width, kControlsMargin);
+  // Controls join a row while it fits; a control wider than the room stands alone.
+  std::vector<std::string> rows;
+  for (const char* control : kControls) {
+    const std::string joined = rows.empty() ? std::string() : rows.back() + kControlsSeparator + control;
+    if (!rows.empty() && textEnd(glyphs, joined, 0, scale) <= room)
+      rows.back() = joined;
+    else
+      rows.push_back(control);
+  }
+  const int rowHeight = static_cast<int>(std::lround(kFontPixels * kRowSpacing * scale));
+  OverlayTexts texts;
+  int baseline = at(height, kControlsY);
+  for (const std::string& row : rows) {
+    const int x = (width - textEnd(glyphs, row, 0, scale)) / 2;
+    texts.push_back({row, x, baseline, scale, kWhite});
+    baseline -= rowHeight;
+  }
+  return texts;
 }
 
 OverlayTexts resultTexts(bool won, int width, int height) {
@@ -142,20 +196,29 @@ OverlayShapes hitCueShapes(const HitCue& cue, int width, int height) {
                      {c + glm::vec2(-half, over), c + glm::vec2(-half, -over)}},
                     size.unit, size.rim, cue.colour);
 }
+OverlayTexts resultSummaryTexts(int points, double gameSeconds, int width, int height) {
+  const float scale = gameTextScale(width);
+  const long seconds = std::lround(gameSeconds);
+  return {{std::to_string(points) + " points in " + std::to_string(seconds) + " seconds", width / 10,
+           at(height, kSummaryLineY), scale, kYellow},
+          {"Press Enter to play again or Escape to quit", width / 10, at(height, kHintLineY), scale, kYellow}};
+}
+
+float gameTextScale(int width) { return scaleFor(lineWidth(width), kGameTextScale); }
 
 OverlayText paintLine(const ColourEntry& colour, int width) {
   return {colour.name + ": " + std::to_string(static_cast<int>(colour.colour[3])), facts::overlayPlaces.paintLineX,
-          facts::overlayPlaces.paintLineY, scaleFor(width, kGameTextScale), glm::vec3(colour.colour), true};
+          facts::overlayPlaces.paintLineY, gameTextScale(width), glm::vec3(colour.colour), true};
 }
 
 OverlayText pointsLine(int points, int width, int height) {
   return {"Points: " + std::to_string(points), facts::overlayPlaces.pointsLineX,
-          at(height, facts::overlayPlaces.topLinesY), scaleFor(width, kGameTextScale), kWhite, true};
+          at(height, facts::overlayPlaces.topLinesY), gameTextScale(width), kWhite, true};
 }
 
 OverlayText countdownLine(int countdown, int width, int height) {
-  return {"Countdown: " + std::to_string(countdown), at(width, facts::overlayPlaces.countdownX),
-          at(height, facts::overlayPlaces.topLinesY), scaleFor(width, kGameTextScale), kWhite, true};
+  return {"Countdown: " + std::to_string(countdown), at(lineWidth(width), facts::overlayPlaces.countdownX),
+          at(height, facts::overlayPlaces.topLinesY), gameTextScale(width), kWhite, true};
 }
 
 }  // namespace vorn

@@ -1,6 +1,7 @@
 #pragma once
 // Where and how the overlay's texts stand on each screen, for a drawing area of
-// width x height pixels. Does: texts, positions, scales and colours, as values.
+// width x height pixels. Does: texts, positions, scales and colours, as values; texts
+// that are placed by their width measure it with the overlay font's glyph table.
 // Does not: draw (app/Overlay does) or read any state of the game.
 #include <array>
 #include <glm/vec2.hpp>
@@ -10,6 +11,7 @@
 
 #include "app/GameEvents.h"
 #include "physics/PlayerState.h"
+#include "view/GlyphLayout.h"
 
 namespace vorn {
 
@@ -21,7 +23,7 @@ struct OverlayText {
   int y = 0;
   float scale = 1.0f;
   glm::vec3 colour{1.0f};
-  bool outlined = false;  // drawn with a contrasting outline: the lines over the game's view
+  bool onPlate = false;  // a line over the game's view: drawn on a plate of the contrasting shade
 };
 using OverlayTexts = std::vector<OverlayText>;
 
@@ -60,10 +62,22 @@ OverlayShapes hitCueShapes(const HitCue& cue, int width, int height);
 OverlayTexts titleLetters(int width, int height);      // the timer below 10 s
 OverlayTexts loadingTexts(int width, int height);      // from 10 s to below 15 s
 OverlayText pressEnterText(int width, int height);     // from 15 s
+// The controls a game needs, in white below "Press Enter to continue!": one line,
+// centred, broken between controls onto more rows where the drawing area is too narrow.
+OverlayTexts controlsTexts(const GlyphTable& glyphs, int width, int height);
 OverlayTexts resultTexts(bool won, int width, int height);
 OverlayText pausedText(int width, int height);         // over the game held still
+// Below the result: the points and the seconds the game took, then how to go on; in the
+// result's yellow, at the game lines' size.
+OverlayTexts resultSummaryTexts(int points, double gameSeconds, int width, int height);
+
+// The game lines (paint, points, countdown) keep their places and scale as fractions of
+// the width down to the narrowest width at which their letters still read (13 pixels);
+// in a narrower drawing area they are laid out as for that width.
 OverlayText paintLine(const ColourEntry& colour, int width);
 OverlayText pointsLine(int points, int width, int height);
 OverlayText countdownLine(int countdown, int width, int height);
+// The scale of the game lines, and of the other small texts, at a drawing-area width.
+float gameTextScale(int width);
 
 }  // namespace vorn

@@ -13,7 +13,6 @@ namespace vorn {
 
 namespace {
 
-const glm::vec3 kBigCubeColour{0.2f, 0.8f, 0.2f};
 const glm::vec3 kSmallCubeColour{0.0f, 1.0f, 0.0f};
 constexpr float kBigCubeScale = 3.0f;
 constexpr float kPickupBoxMass = 0.1f;

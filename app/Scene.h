@@ -24,6 +24,9 @@
 
 namespace vorn {
 
+// The floating cube's green, also the colour of the overlay's arrow that leads to it.
+inline constexpr glm::vec3 kBigCubeColour{0.2f, 0.8f, 0.2f};
+
 // Every long-lived object of the game, in declaration order, each with one owner and
 // program lifetime. Created once by createScene(), placed by placeScene(), released
 // by releaseScene() while the GL context still exists. Nothing is rebuilt for a new game.

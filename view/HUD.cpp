@@ -39,9 +39,57 @@ GLuint uploadCoverage(int width, int rows, int rowLength, const unsigned char* c
   return texture;
 }
 
+// While alive, the overlay draws filled polygons whatever mode the scene left set.
+class FilledPolygons {
+ public:
+  FilledPolygons() {
+    glGetIntegerv(GL_POLYGON_MODE, previous_);
+    if (previous_[0] != GL_FILL) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  }
+  ~FilledPolygons() {
+    if (previous_[0] != GL_FILL) glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(previous_[0]));
+  }
+  FilledPolygons(const FilledPolygons&) = delete;
+  FilledPolygons& operator=(const FilledPolygons&) = delete;
+
+ private:
+  GLint previous_[2] = {GL_FILL, GL_FILL};  // the query answers front and back
+};
+
+// While alive, polygons show whichever way round their corners go.
+class BothFacesDrawn {
+ public:
+  BothFacesDrawn() : wasCulling_(glIsEnabled(GL_CULL_FACE)) {
+    if (wasCulling_) glDisable(GL_CULL_FACE);
+  }
+  ~BothFacesDrawn() {
+    if (wasCulling_) glEnable(GL_CULL_FACE);
+  }
+  BothFacesDrawn(const BothFacesDrawn&) = delete;
+  BothFacesDrawn& operator=(const BothFacesDrawn&) = delete;
+
+ private:
+  GLboolean wasCulling_;
+};
+
+// While alive, nothing drawn writes depth.
+class DepthWritesOff {
+ public:
+  DepthWritesOff() {
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &previous_);
+    glDepthMask(GL_FALSE);
+  }
+  ~DepthWritesOff() { glDepthMask(previous_); }
+  DepthWritesOff(const DepthWritesOff&) = delete;
+  DepthWritesOff& operator=(const DepthWritesOff&) = delete;
+
+ private:
+  GLboolean previous_ = GL_TRUE;
+};
+
 // A damaged font can open and render every glyph without an error while its outlines
 // are gone: then no printable character has any pixels.
-bool anyVisibleGlyphHasInk(const std::map<char, Glyph>& glyphs) {
+bool anyVisibleGlyphHasInk(const GlyphTable& glyphs) {
   for (char code = '!'; code <= '~'; ++code) {
     const auto glyph = glyphs.find(code);
     if (glyph != glyphs.end() && glyph->second.size.x > 0 && glyph->second.size.y > 0) return true;
@@ -131,21 +179,17 @@ void HUD::renderText(std::string text, int x, int y, float scale, glm::vec3 colo
   drawGlyphs(text, x, y, scale, colour);
 }
 
-void HUD::renderOutlinedText(const std::string& text, int x, int y, float scale, glm::vec3 colour) {
-  const int width = outlineWidth(scale);
-  const glm::vec3 outline = outlineColour(colour);
-  // The outline writes no depth: with the depth test on, the letters drawn over it at
-  // the same depth would be refused.
-  GLboolean depthWrites = GL_TRUE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-  glDepthMask(GL_FALSE);
-  for (const glm::ivec2& shift : {glm::ivec2(-width, 0), glm::ivec2(width, 0), glm::ivec2(0, -width), glm::ivec2(0, width)})
-    drawGlyphs(text, x + shift.x, y + shift.y, scale, outline);
-  glDepthMask(depthWrites);
+void HUD::renderTextOnPlate(const std::string& text, int x, int y, float scale, glm::vec3 colour) {
+  const TextPlate plate = textPlate(glyphs, text, x, y, scale, colour);
+  fillQuad({plate.box.left, plate.box.bottom}, {plate.box.right, plate.box.bottom}, {plate.box.right, plate.box.top},
+           {plate.box.left, plate.box.top}, plate.colour, plate.opacity);
   renderText(text, x, y, scale, colour);
 }
 
 void HUD::fillQuad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d, glm::vec3 colour, float opacity) {
+  const DepthWritesOff noDepthWrites;
+  const FilledPolygons filled;
+  const BothFacesDrawn eitherWinding;
   useProgram(colour, opacity);
   drawQuad(filledQuad(a, b, c, d), solidTexture);
   glBindVertexArray(0);
@@ -174,6 +218,7 @@ void HUD::drawQuad(const GlyphQuad& quad, GLuint texture) {
 }
 
 void HUD::drawGlyphs(const std::string& text, int x, int y, float scale, glm::vec3 colour) {
+  const FilledPolygons filled;
   useProgram(colour, 1.0f);
   for (const char character : text) {
     const Glyph& glyph = glyphs[character];  // an unknown character gets an all-zero glyph

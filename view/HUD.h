@@ -18,7 +18,10 @@ namespace vorn {
 //
 // Positions are window pixels, origin bottom-left, y up, y on the baseline, for the
 // drawing-area size given at construction or by the latest setDrawingAreaSize.
-// Blending and the depth test are the caller's: the overlay switches neither.
+// Blending and the depth test are the caller's: the overlay switches neither (its
+// shapes only write no depth). The polygon mode and face culling are not: whatever the
+// scene is drawn with (the wireframe view), the overlay fills its letters and shapes,
+// shapes show whichever way round their corners go, and both are left as found.
 // Font problems are reported on standard output and leave an empty table, which draws
 // nothing. The constructor leaves GL_UNPACK_ALIGNMENT at 1 for the rest of the program.
 // Needs a current GL context for its whole life; move-only.
@@ -35,14 +38,15 @@ class HUD {
   // glyph metrics, `colour` is RGB in 0..1. A character without a glyph (codes above 127
   // among them) gets an all-zero entry in the table and draws nothing.
   virtual void renderText(std::string text, int x, int y, float scale, glm::vec3 colour);
-  // renderText with an outline in the contrasting shade of outlineColour() drawn
-  // around the letters first (without depth writes), so the text reads over bright and
-  // dark ground alike. The letters keep their colour, place and size.
-  void renderOutlinedText(const std::string& text, int x, int y, float scale, glm::vec3 colour);
+  // renderText for a line over the game's view: a translucent plate of the contrasting
+  // shade (textPlate) behind the line's box first, so that the line reads on any
+  // ground. The letters keep their colour, place and size.
+  void renderTextOnPlate(const std::string& text, int x, int y, float scale, glm::vec3 colour);
 
-  // Fills the quad with corners a, b, c, d (in order around it, pixels as for text) with
-  // `colour` at `opacity` (0 clear .. 1 solid): the overlay's shapes, such as the
-  // crosshair and the plates behind lines of text.
+  // Fills the quad with corners a, b, c, d (in order around it, either way round; pixels
+  // as for text) with `colour` at `opacity` (0 clear .. 1 solid): the overlay's shapes,
+  // such as the crosshair and the plates behind lines of text. Shapes write no depth, so
+  // that whatever the overlay draws over them at the same depth still shows.
   void fillQuad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d, glm::vec3 colour, float opacity = 1.0f);
   // fillQuad of the axis-aligned rectangle with its lower left corner at (x, y).
   void fillRectangle(int x, int y, int width, int height, glm::vec3 colour, float opacity = 1.0f);
@@ -55,7 +59,7 @@ class HUD {
   GLint textColourLocation = -1;
   GLint opacityLocation = -1;
   GLuint vertexArray = 0;
-  std::map<char, Glyph> glyphs;
+  GlyphTable glyphs;
   std::unique_ptr<Shader> shader;
   std::unique_ptr<Texture> textTexture;  // held for the overlay's lifetime, never bound by it
   GLuint solidTexture = 0;               // one full-coverage texel: the shapes' "glyph"

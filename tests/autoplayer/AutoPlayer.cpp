@@ -77,6 +77,7 @@ class Player {
     playUntilDone(result);
     result.seconds = std::chrono::duration<double>(Clock::now() - gameStart).count();
     result.lostTurns = lostTurns_;
+    result.resultSummary = resultSummary_;
     return finish(result);
   }
 
@@ -173,7 +174,8 @@ class Player {
     const std::optional<ScreenReader::Result> result = screen_.readResult(image);
     if (!result) return false;
     won = result->won;
-    say("the result screen reads \"" + result->text + "\"");
+    resultSummary_ = result->summary;
+    say("the result screen reads \"" + result->text + "\", then \"" + result->summary + "\"");
     save(image, "result");
     return true;
   }
@@ -383,6 +385,7 @@ class Player {
   std::map<int, int> misses_;
   int missesInARow_ = 0;
   int lostTurns_ = 0;
+  std::string resultSummary_;
 };
 
 }  // namespace

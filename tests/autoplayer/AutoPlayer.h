@@ -31,6 +31,7 @@ struct Result {
   int missed = 0;       // shots that left the points line as it was
   double seconds = 0;   // from Enter to the result screen
   int lostTurns = 0;    // mouse moves after which the view never changed
+  std::string resultSummary;  // the result screen's points and seconds as read
 };
 
 Result play(const Options& options);

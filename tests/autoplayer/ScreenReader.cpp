@@ -5,7 +5,6 @@
 #include <glm/geometric.hpp>
 #include <map>
 
-#include "app/OverlayLayout.h"
 #include "base/Facts.h"
 #include "view/Camera.h"
 
@@ -18,12 +17,16 @@ using tm_test::Image;
 const Image::Rgb kYellow{255, 255, 0};
 const Image::Rgb kWhite{255, 255, 255};
 
-// The paints as the screen shows them: 8-bit channels, rounded.
+// A colour as the screen shows it: 8-bit channels, rounded.
+Image::Rgb pixelOf(glm::vec3 colour) {
+  auto channel = [](float value) { return static_cast<int>(std::lround(value * 255.0f)); };
+  return {channel(colour.r), channel(colour.g), channel(colour.b)};
+}
+
+// The paints as the screen shows them.
 std::map<std::string, Image::Rgb> paintPixels() {
   std::map<std::string, Image::Rgb> pixels;
-  auto channel = [](float value) { return static_cast<int>(std::lround(value * 255.0f)); };
-  for (const vorn::facts::NamedPaint& paint : vorn::facts::namedPaints)
-    pixels[paint.name] = {channel(paint.colour.r), channel(paint.colour.g), channel(paint.colour.b)};
+  for (const vorn::facts::NamedPaint& paint : vorn::facts::namedPaints) pixels[paint.name] = pixelOf(paint.colour);
   return pixels;
 }
 const std::map<std::string, Image::Rgb> kColourPixels = paintPixels();
@@ -37,6 +40,18 @@ constexpr int kPointsLineAscent = 26;
 constexpr int kPointsLineDescent = 8;
 // The points line is read up to this many pixels before the countdown line starts.
 constexpr int kPointsLineGap = 4;
+
+// How far the overlay font's letters reach above and below the baseline, in pixels of
+// the 48-pixel font (before the text's scale).
+constexpr float kGlyphAscent = 40.0f;
+constexpr float kGlyphDescent = 12.0f;
+
+// How far a game line's plate surely reaches from its pen, in pixels of the 48-pixel
+// font before the line's scale: up and down from the baseline, and along the line (the
+// shortest paint line, "red: 0", goes on past this).
+constexpr float kPlateSurelyAbove = 30.0f;
+constexpr float kPlateSurelyBelow = 8.0f;
+constexpr float kPlateSurelyOn = 110.0f;
 
 // Whether any pixel of a text line near `colour` came or went between two screens.
 bool lineChanged(const Image& before, const Image& after, int x0, int y0, int x1, int y1, Image::Rgb colour) {
@@ -99,10 +114,16 @@ bool ScreenReader::skyBehindPaintLine(const Image& image) const {
 }
 
 std::string ScreenReader::selectedColour(const Image& image) const {
+  // Only where the line's plate surely is, around its first letters: ground painted in
+  // a paint's colour shows beside the plate, never on it.
+  const float scale = vorn::gameTextScale(width_);
+  const int pen = vorn::facts::overlayPlaces.paintLineX;
+  const int baseline = height_ - vorn::facts::overlayPlaces.paintLineY;
+  const Box box{pen, baseline - static_cast<int>(kPlateSurelyAbove * scale),
+                pen + static_cast<int>(kPlateSurelyOn * scale), baseline + static_cast<int>(kPlateSurelyBelow * scale)};
   std::string best;
   int bestCount = 0;
   for (const auto& [name, rgb] : kColourPixels) {
-    const Box box = paintLineBox();
     const int count = image.countNear(box.x0, box.y0, box.x1, box.y1, rgb, 12);
     if (count > bestCount) {
       best = name;
@@ -124,7 +145,15 @@ std::optional<ScreenReader::Result> ScreenReader::readResult(const Image& image)
   } else if (result.text.find("lost") == std::string::npos) {
     return std::nullopt;
   }
+  result.summary = lineText(image, vorn::resultSummaryTexts(0, 0.0, w, h).front());
   return result;
+}
+
+std::string ScreenReader::lineText(const Image& image, const vorn::OverlayText& line) const {
+  const int baseline = height_ - line.y;
+  const int ascent = static_cast<int>(std::ceil(kGlyphAscent * line.scale)) + 2;
+  const int descent = static_cast<int>(std::ceil(kGlyphDescent * line.scale)) + 2;
+  return image.readText(line.x - 4, baseline - ascent, width_, baseline + descent, pixelOf(line.colour));
 }
 
 double ScreenReader::viewDifference(const Image& a, const Image& b) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/OverlayLayout.h"
 #include "support/XSession.h"
 #include "tests/autoplayer/Aim.h"
 
@@ -37,17 +38,21 @@ class ScreenReader {
   // The paint line's text as read in `colour`, e.g. "green: 50".
   std::string paintLineText(const tm_test::Image& image, const std::string& colour) const;
   // Whether the paint line stands against the night sky: most of its box is dark
-  // (the letters and their outline cover the rest).
+  // (the letters and their plate cover the rest).
   bool skyBehindPaintLine(const tm_test::Image& image) const;
   // The colour the paint line is drawn in: the selected paint; empty when unclear.
   std::string selectedColour(const tm_test::Image& image) const;
+
+  // A line of the overlay as read where its layout puts it, in its own colour.
+  std::string lineText(const tm_test::Image& image, const vorn::OverlayText& line) const;
 
   // The won or lost screen: two yellow lines (the first at half height, from a tenth
   // of the width), told apart by reading the first. Yellow paint in the view can light
   // up the same places, hence the reading. None while another screen shows.
   struct Result {
     bool won = false;
-    std::string text;  // the first line as read
+    std::string text;     // the first line as read
+    std::string summary;  // the points and seconds below it as read, e.g. "3150 points in 107 seconds"
   };
   std::optional<Result> readResult(const tm_test::Image& image) const;
 

@@ -1,32 +1,76 @@
-// teblin-autoplayer [--display :N] [--screenshots DIR] [--game BINARY] [--dir GAME_DIR]
-// Plays one game of Teblin Marquo to the end and exits with the game's status.
-#include <cstring>
+// teblin-autoplayer: plays one game of Teblin Marquo to the end and exits with the
+// game's status. `--help` lists the options.
+#include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "tests/autoplayer/AutoPlayer.h"
+
+namespace {
+
+// One option that takes a value: its flag, what the value is, what it does, and where
+// it goes.
+struct ValueOption {
+  const char* flag;
+  const char* value;
+  const char* help;
+  std::function<void(autoplayer::Options&, const std::string&)> apply;
+};
+
+const std::vector<ValueOption>& valueOptions() {
+  static const std::vector<ValueOption> options = {
+      {"--display", ":N", "play on this X display (default: a private virtual display of its own)",
+       [](autoplayer::Options& o, const std::string& v) { o.display = v; }},
+      {"--screenshots", "DIR", "keep screenshots of the title, the game and the result in DIR",
+       [](autoplayer::Options& o, const std::string& v) { o.screenshotDir = v; }},
+      {"--game", "BINARY", "the game program to play (default: the one this build made)",
+       [](autoplayer::Options& o, const std::string& v) { o.gameBinary = v; }},
+      {"--dir", "GAME_DIR", "the folder that holds the game's asset tree (default: this build's)",
+       [](autoplayer::Options& o, const std::string& v) { o.gameDirectory = v; }},
+  };
+  return options;
+}
+
+void printUsage(std::ostream& out) {
+  out << "Usage: teblin-autoplayer [OPTION]...\n"
+         "Plays one game of Teblin Marquo to the end, through the game's window as a person would,\n"
+         "and exits with the game's exit status.\n\n";
+  for (const ValueOption& option : valueOptions()) {
+    const std::string flag = std::string(option.flag) + " " + option.value;
+    out << "  " << flag << std::string(flag.size() < 24 ? 24 - flag.size() : 1, ' ') << option.help << "\n";
+  }
+  out << "  --help                  show this help and exit\n";
+}
+
+// An error in the command line: said on standard error, status 1.
+int commandLineError(const std::string& message) {
+  std::cerr << "teblin-autoplayer: " << message << "\nTry 'teblin-autoplayer --help' for the options." << std::endl;
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   autoplayer::Options options;
   options.gameBinary = TM_GAME_BINARY;
   options.gameDirectory = TM_RUN_DIR;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (flag == "--display") options.display = argv[i + 1];
-    else if (flag == "--screenshots") options.screenshotDir = argv[i + 1];
-    else if (flag == "--game") options.gameBinary = argv[i + 1];
-    else if (flag == "--dir") options.gameDirectory = argv[i + 1];
-    else {
-      std::cerr << "unknown option " << flag << std::endl;
-      return 2;
+    if (flag == "--help" || flag == "-h") {
+      printUsage(std::cout);
+      return 0;
     }
+    const ValueOption* option = nullptr;
+    for (const ValueOption& candidate : valueOptions())
+      if (flag == candidate.flag) option = &candidate;
+    if (!option) return commandLineError("unknown option '" + flag + "'");
+    if (i + 1 >= argc) return commandLineError("option '" + flag + "' needs a value (" + option->value + ")");
+    option->apply(options, argv[++i]);
   }
   const autoplayer::Result result = autoplayer::play(options);
-  // The game shows no points on its result screens: the won screen says they reached
-  // 3000; the player's own count misses targets that stray balls painted.
   std::cout << "[autoplayer] " << (result.won ? "won" : "did not win") << " in " << result.seconds
             << " s; shots " << result.shots << ", missed " << result.missed << ", lost turns " << result.lostTurns
-            << "; targets seen painted: "
-            << result.points << " points" << std::endl;
+            << "; targets seen painted: " << result.points << " points" << std::endl;
   return result.exitStatus < 0 ? 1 : result.exitStatus;
 }

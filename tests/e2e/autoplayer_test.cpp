@@ -1,6 +1,7 @@
 // The automated player drives a whole game in a real window, as the play command does
 // on a machine without a display: it must win it before the countdown ends, and leave
 // the screenshots of the title, the game and the result.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -27,6 +28,13 @@ TEST_F(AutoPlayerTest, WinsAGameBeforeTheCountdownEnds) {
   EXPECT_TRUE(result.won) << "points " << result.points << ", shots " << result.shots << ", missed "
                           << result.missed;
   EXPECT_LT(result.seconds, 200.0);
+  // The won screen sums the game up: at least the points that win, in the seconds it took.
+  int points = -1, seconds = -1;
+  EXPECT_EQ(std::sscanf(result.resultSummary.c_str(), "%d points in %d seconds", &points, &seconds), 2)
+      << result.resultSummary;
+  EXPECT_GE(points, 3000) << result.resultSummary;
+  EXPECT_GT(seconds, 0) << result.resultSummary;
+  EXPECT_LE(seconds, 200) << result.resultSummary;
   EXPECT_TRUE(std::filesystem::exists(shots / "title.png"));
   EXPECT_TRUE(std::filesystem::exists(shots / "game-000.png"));
   EXPECT_TRUE(std::filesystem::exists(shots / "result.png"));

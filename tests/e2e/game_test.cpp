@@ -1,8 +1,11 @@
 // The game as a player meets it: title sequence, a game with the function keys,
 // walking, and hostile window changes, in a real window under Xvfb.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <cctype>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -70,6 +73,14 @@ TEST_F(GameTest, TitleLettersThenLoadingThenEnterStartsAGameOnlyWhenHeld) {
   EXPECT_EQ(loading.countNear(160, 250, 200, 302, {255, 255, 0}, 40), 0);
 
   ASSERT_TRUE(waitForPressEnter());
+  // Below "Press Enter to continue!", the controls a game needs, in one white line.
+  const Image pressEnter = screenshot();
+  saveScreenshot(pressEnter, "press-enter");
+  // Text recognition hears the gaps between words unevenly: the letters are compared.
+  std::string controls = pressEnter.readText(0, kHeight / 2 + 20, kWidth, kHeight * 7 / 10, {255, 255, 255});
+  controls.erase(std::remove_if(controls.begin(), controls.end(), [](char c) { return std::isspace(c); }),
+                 controls.end());
+  EXPECT_EQ(controls, "Move:WASDLook:mouseShoot:leftbuttonColour:wheelor1-5Pause:PQuit:Esc");
   // A tap released between two frames is not taken.
   x->pointAt(window, kWidth / 2, kHeight / 2);
   const size_t before = game->lines().size();
@@ -122,6 +133,10 @@ TEST_F(GameTest, FunctionKeysSwitchAndConfirmThenEscapeEnds) {
       Seconds(15));
   EXPECT_GT(lines.width, 0) << "the view did not turn to lines on black";
   saveScreenshot(lines, "wireframe");
+  // The overlay is no view of the scene: its letters stay filled and read.
+  const autoplayer::ScreenReader screen(kWidth, kHeight);
+  EXPECT_EQ(screen.pointsLineText(lines), "Points: 0");
+  EXPECT_EQ(screen.paintLineText(lines, "yellow"), "yellow: 50");
   from = game->lines().size();
   x->keyTap("F3");
   EXPECT_GE(game->waitForExactLine("Wireframe disabled!", Seconds(5), from), 0);
@@ -355,6 +370,18 @@ TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStarts
   ASSERT_GT(lost.width, 0) << "no result screen";
   saveScreenshot(lost, "lost");
   EXPECT_EQ(lost.readText(70, 250, 700, 310, {255, 255, 0}, 40), "Oh no you have lost...");
+  // Below the result, the game's points and the seconds it took, then how to go on.
+  const std::optional<autoplayer::ScreenReader::Result> result = kScreen.readResult(lost);
+  ASSERT_TRUE(result);
+  int points = -1, seconds = -1;
+  EXPECT_EQ(std::sscanf(result->summary.c_str(), "%d points in %d seconds", &points, &seconds), 2) << result->summary;
+  EXPECT_EQ(points, 150);
+  // The countdown's 200 ticks, the first at the first frame; each tick drops what its
+  // second ran over by, so on a busy machine the game takes a little longer.
+  EXPECT_GE(seconds, 195) << result->summary;
+  EXPECT_LE(seconds, 230) << result->summary;
+  EXPECT_EQ(kScreen.lineText(lost, vorn::resultSummaryTexts(0, 0.0, kWidth, kHeight).back()),
+            "Press Enter to play again or Escape to quit");
 
   // The lost screen reports once a second of real time: its frame time, the time since
   // the last game frame, grows by about a second from one line to the next.

@@ -77,12 +77,21 @@ INSTANTIATE_TEST_SUITE_P(
                                        kNoWindow},
                                       1, 0, 0}));
 
+// The window system's own reason for a failure comes on the line before the failure's.
+void expectReasonThen(const std::vector<std::string>& lines, const std::string& failure, const std::string& reason) {
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], kNotEnough);
+  EXPECT_EQ(lines[1].rfind("GLFW error 0x", 0), 0u) << lines[1];
+  EXPECT_NE(lines[1].find(reason), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[2], failure);
+}
+
 TEST_F(StartupTest, WithoutADisplayGlfwFails) {
   tm_test::GameProcess::Options options;
   options.display = "";
   tm_test::GameProcess game(options);
   EXPECT_EQ(game.waitForExit(Seconds(30)), 1);
-  EXPECT_EQ(game.lines(), (std::vector<std::string>{kNotEnough, "GLFW failed :-("}));
+  expectReasonThen(game.lines(), "GLFW failed :-(", "DISPLAY");
 }
 
 TEST_F(StartupTest, AFatalErrorEndsEvenWithStandardInputClosed) {
@@ -99,7 +108,7 @@ TEST_F(StartupTest, AFatalErrorEndsEvenWithStandardInputClosed) {
 TEST_F(StartupTest, WithoutOpenGl33CoreThereIsNoWindow) {
   tm_test::GameProcess& game = startGame({}, {{"MESA_GL_VERSION_OVERRIDE", "3.0"}});
   EXPECT_EQ(game.waitForExit(Seconds(30)), 1);
-  EXPECT_EQ(game.lines(), (std::vector<std::string>{kNotEnough, "No window ..."}));
+  expectReasonThen(game.lines(), kNoWindow, "GLX");
 }
 
 TEST_F(StartupTest, FullScreenOpensOnThePrimaryMonitor) {

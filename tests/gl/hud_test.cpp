@@ -302,45 +302,71 @@ TEST_F(HudTest, ReleasesItsGlObjectsAndMovesOwnership) {
 
 namespace {
 
-// The lines over the game's view must read on every ground the game shows: the night
-// sky, the lamp's bright yellow spot, grass, paint of every colour. Readable here: a
-// good number of pixels in the line's box that stand out from the ground by at least
-// 30 % in luminance (the letters, or their outline where the letters match the ground).
-TEST_F(HudTest, OutlinedGameLinesStandOutOnEveryGround) {
+// A line on its plate keeps its letters exactly: over a ground of the plate's own shade
+// (black behind yellow) the plate vanishes and the picture is the plain text's. Behind
+// blue the plate is white, and it covers every pixel the letters light.
+TEST_F(HudTest, PlateLeavesTheLettersAsTheyAreAndCoversTheirLine) {
   vorn::HUD hud(kWidth, kHeight);
-  const glm::vec3 brown(139.0f / 255.0f, 69.0f / 255.0f, 19.0f / 255.0f);
-  const glm::vec3 texts[] = {{1, 1, 1}, {0, 0, 1}, brown, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
-  const glm::vec3 grounds[] = {{0, 0, 0},       {1, 1, 1}, {1, 1, 0.3f}, {0.45f, 0.7f, 0.3f},
-                               {0, 0, 1},       brown,     {0, 1, 0},    {1, 0, 0}};
-  const auto luminance = [](float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; };
-  const int x = 10, y = 40;
-  const float scale = 0.48f;  // the game's lines at 800 x 600
-  for (const glm::vec3& ground : grounds) {
-    for (const glm::vec3& colour : texts) {
-      glClearColor(ground.r, ground.g, ground.b, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      hud.renderOutlinedText("blue: 50", x, y, scale, colour);
-      const std::vector<unsigned char> box = readPixels(0, y - 16, 140, 44);
-      const float groundLuminance = luminance(ground.r, ground.g, ground.b) * 255.0f;
-      int standingOut = 0;
-      for (std::size_t i = 0; i < box.size(); i += 4)
-        if (std::abs(luminance(box[i], box[i + 1], box[i + 2]) - groundLuminance) >= 0.3f * 255.0f) ++standingOut;
-      EXPECT_GE(standingOut, 150) << standingOut << " text (" << colour.r << ", " << colour.g << ", " << colour.b << ") on ("
-                                  << ground.r << ", " << ground.g << ", " << ground.b << ")";
-    }
-  }
+  const int x = 12, y = 40;
+  const float scale = 0.48f;
+  hud.renderText("yellow: 50", x, y, scale, glm::vec3(1, 1, 0));
+  const std::vector<Pixel> plain = lit();
   clear();
+  hud.renderTextOnPlate("yellow: 50", x, y, scale, glm::vec3(1, 1, 0));
+  const std::vector<Pixel> onPlate = lit();
+  ASSERT_EQ(onPlate.size(), plain.size()) << "the plate changed the letters";
+  for (size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_TRUE(onPlate[i].x == plain[i].x && onPlate[i].y == plain[i].y && onPlate[i].r == plain[i].r &&
+                onPlate[i].g == plain[i].g && onPlate[i].b == plain[i].b)
+        << "at " << plain[i].x << "," << plain[i].y;
+  }
+
+  clear();
+  hud.renderText("blue: 12", x, y, scale, glm::vec3(0, 0, 1));
+  const std::vector<Pixel> letters = lit();
+  ASSERT_GT(letters.size(), 50u);
+  clear();
+  hud.renderTextOnPlate("blue: 12", x, y, scale, glm::vec3(0, 0, 1));
+  const vorn::PixelBox box = vorn::textPlate(hud.glyphs, "blue: 12", x, y, scale, glm::vec3(0, 0, 1)).box;
+  const std::vector<unsigned char> plated = frame();
+  for (const Pixel& p : letters) {
+    EXPECT_TRUE(p.x >= box.left && p.x < box.right && p.y >= box.bottom && p.y < box.top)
+        << "letter pixel " << p.x << "," << p.y << " outside the plate";
+  }
+  // The plate itself: white at its opacity over black, all over its box.
+  const auto at = [&plated](int px, int py) { return &plated[(static_cast<size_t>(py) * kWidth + px) * 4]; };
+  const unsigned char* corner = at(static_cast<int>(box.left) + 1, static_cast<int>(box.bottom) + 1);
+  EXPECT_GT(corner[0], 180);
+  EXPECT_EQ(corner[0], corner[1]);
+  EXPECT_EQ(corner[0], corner[2]);
+  EXPECT_EQ(at(static_cast<int>(box.right) + 2, y)[0], 0) << "the plate reaches beyond its box";
 }
 
-// The outline never changes the letters: over black, the letters' own pixels keep
-// the text's colour (a white outline shows around dark text only).
-TEST_F(HudTest, OutlineLeavesTheLettersInTheirColour) {
+// F3 draws the scene as lines; the overlay stays filled and leaves the mode as it was.
+// Shapes show whichever way round their corners go, with face culling on as in a game.
+TEST_F(HudTest, OverlayDrawsFilledInWireframeAndLeavesTheModeAsItWas) {
   vorn::HUD hud(kWidth, kHeight);
-  hud.renderOutlinedText("H", 50, 100, 1.0f, glm::vec3(1.0f, 1.0f, 0.0f));  // black outline: invisible on black
-  for (const Pixel& p : lit()) {
-    EXPECT_EQ(p.b, 0) << "at " << p.x << "," << p.y;
-    EXPECT_NEAR(p.r, p.g, 1) << "at " << p.x << "," << p.y;
-  }
+  glEnable(GL_CULL_FACE);
+  const auto draw = [&hud] {
+    hud.renderTextOnPlate("Points: 150", 10, 200, 0.48f, glm::vec3(1.0f));
+    hud.fillRectangle(100, 40, 30, 20, glm::vec3(0.2f, 0.8f, 0.2f), 1.0f);
+    hud.fillQuad({150, 40}, {160, 70}, {170, 40}, {160, 50}, glm::vec3(1, 0, 0));  // a chevron, clockwise
+  };
+  draw();
+  const std::vector<unsigned char> filled = frame();
+  const std::vector<Pixel> shapes = lit();
+  EXPECT_GT(std::count_if(shapes.begin(), shapes.end(), [](const Pixel& p) { return p.r == 255 && p.g == 0; }), 100)
+      << "the clockwise chevron did not show";
+  clear();
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  draw();
+  GLint mode[2] = {0, 0};
+  glGetIntegerv(GL_POLYGON_MODE, mode);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glDisable(GL_CULL_FACE);
+  EXPECT_EQ(mode[0], GL_LINE);
+  EXPECT_TRUE(filled == frame()) << "the overlay was drawn as lines";
+  EXPECT_GT(lit().size(), 1000u);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/RunProgram.h"
+
 namespace tm_test {
 
 namespace {
@@ -17,8 +19,10 @@ using Clock = std::chrono::steady_clock;
 GameProcess::GameProcess(const Options& options) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return;
+  const pid_t self = getpid();
   pid_ = fork();
   if (pid_ == 0) {
+    endWithParent(self);
     const int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, 0);
     dup2(out[1], 1);

@@ -2,15 +2,23 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace tm_test {
 
+void endWithParent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(1);  // the parent ended before the request took hold
+}
+
 int runProgram(const std::vector<std::string>& argv, std::string* output,
                const std::map<std::string, std::string>& environment) {
   if (argv.empty()) return -1;
+  const pid_t self = getpid();
   int pipeEnds[2] = {-1, -1};
   if (output && pipe(pipeEnds) != 0) return -1;
   const pid_t child = fork();
@@ -22,6 +30,7 @@ int runProgram(const std::vector<std::string>& argv, std::string* output,
     return -1;
   }
   if (child == 0) {
+    endWithParent(self);
     const int devNull = open("/dev/null", O_RDWR);
     dup2(output ? pipeEnds[1] : devNull, STDOUT_FILENO);
     dup2(devNull, STDERR_FILENO);

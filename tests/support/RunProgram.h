@@ -4,6 +4,7 @@
 // or name needs quoting.
 #include <map>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace tm_test {
@@ -14,5 +15,12 @@ namespace tm_test {
 // the program could not be started or did not exit normally.
 int runProgram(const std::vector<std::string>& argv, std::string* output = nullptr,
                const std::map<std::string, std::string>& environment = {});
+
+// For a child just forked from `parent`, before it runs its program: the kernel ends
+// it (SIGTERM) when `parent` ends, however that ends (a signal, a closed pipe, a kill),
+// so that no game, display server or helper outlives what started it. Exits at once
+// when `parent` has already gone. Linux only; `parent` must be single-threaded or the
+// forking thread must live as long as the child should.
+void endWithParent(pid_t parent);
 
 }  // namespace tm_test

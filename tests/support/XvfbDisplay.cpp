@@ -9,13 +9,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/RunProgram.h"
+
 namespace tm_test {
 
 XvfbDisplay::XvfbDisplay() {
   int fds[2];
   if (pipe(fds) != 0) return;
+  const pid_t self = getpid();
   pid_ = fork();
   if (pid_ == 0) {
+    endWithParent(self);
     // The server must hold no descriptor of the test process but its own pipe end:
     // an inherited pipe (a death test's, a game's output) would never see its end.
     const int devNull = open("/dev/null", O_RDWR);

@@ -86,6 +86,25 @@ TEST(LoopTiming, ResultScreensTickOncePerSecondOfRealTime) {
   vorn::renderSettings = {};
 }
 
+// The time a game took, for its result screen: the durations of its game frames only.
+// The title before a game starts it from 0; the title's time and the result screen's
+// do not count, and a result screen keeps showing the sum.
+TEST(LoopTiming, AGameTakesTheSumOfItsGameFramesOnly) {
+  vorn::renderSettings = {};
+  vorn::renderSettings.cullingEnabled = false;
+  vorn::LoopState state;
+  state.gameSeconds = 55.0;  // the game before
+  vorn::advanceTiming(state, vorn::Screen::Title, 16.0, 0);
+  EXPECT_EQ(state.gameSeconds, 0.0);
+  state.titleScreen = false;
+  state.countdown = 200;
+  for (int frame = 0; frame < 40; ++frame) vorn::advanceTiming(state, vorn::Screen::Game, 0.25, 0);
+  EXPECT_NEAR(state.gameSeconds, 10.0, 1e-6);
+  for (int pass = 1; pass <= 100; ++pass) vorn::advanceTiming(state, vorn::Screen::Won, 0.25 + pass * 0.01, 0);
+  EXPECT_NEAR(state.gameSeconds, 10.0, 1e-6);
+  vorn::renderSettings = {};
+}
+
 TEST(LoopTiming, ReportLinesFollowTheSettings) {
   vorn::LoopState state;
   state.titleScreen = false;

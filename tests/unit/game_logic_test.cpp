@@ -114,4 +114,93 @@ TEST(OverlayLayout, At800x600) {
   EXPECT_EQ(vorn::pressEnterText(800, 600).text, "Press Enter to continue!");
 }
 
+// The game lines keep their places and scale as fractions of the width wherever their
+// letters are 13 pixels or more; narrower windows lay them out as for 452 pixels, so
+// that they still read and the points line keeps its room before the countdown.
+TEST(OverlayLayout, GameLinesKeepAReadableSizeInSmallWindows) {
+  struct Case {
+    int width, height;
+    float scale;
+    int countdownX, topY;
+  };
+  for (const Case& c : {Case{1280, 720, 0.768f, 224, 684}, Case{800, 600, 0.48f, 140, 570},
+                        Case{452, 339, 0.2712f, 79, 322}, Case{320, 240, 0.2712f, 79, 228},
+                        Case{200, 100, 0.2712f, 79, 95}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const vorn::OverlayText countdown = vorn::countdownLine(187, c.width, c.height);
+    const vorn::OverlayText points = vorn::pointsLine(3150, c.width, c.height);
+    const vorn::OverlayText paint = vorn::paintLine({"red", {1, 0, 0, 50}}, c.width);
+    EXPECT_NEAR(countdown.scale, c.scale, 1e-4f);
+    EXPECT_EQ(points.scale, countdown.scale);
+    EXPECT_EQ(paint.scale, countdown.scale);
+    EXPECT_EQ(vorn::gameTextScale(c.width), countdown.scale);
+    EXPECT_EQ(countdown.x, c.countdownX);
+    EXPECT_EQ(countdown.y, c.topY);
+    EXPECT_EQ(points.y, c.topY);
+    EXPECT_EQ(points.x, 10);
+    EXPECT_EQ(paint.x, 10);
+    EXPECT_EQ(paint.y, 20);
+    EXPECT_TRUE(countdown.onPlate && points.onPlate && paint.onPlate);
+  }
+}
+
+TEST(OverlayLayout, ResultScreensSumUpTheGameAndSayHowToGoOn) {
+  const vorn::OverlayTexts summary = vorn::resultSummaryTexts(3150, 106.6, 800, 600);
+  ASSERT_EQ(summary.size(), 2u);
+  EXPECT_EQ(summary[0].text, "3150 points in 107 seconds");
+  EXPECT_EQ(summary[1].text, "Press Enter to play again or Escape to quit");
+  const vorn::OverlayTexts result = vorn::resultTexts(true, 800, 600);
+  for (const vorn::OverlayText& line : summary) {
+    // In the result's style, below its last line, at the game lines' size.
+    EXPECT_EQ(line.x, result[1].x);
+    EXPECT_EQ(line.colour, result[1].colour);
+    EXPECT_LT(line.y, result[1].y);
+    EXPECT_GT(line.y, 0);
+    EXPECT_FLOAT_EQ(line.scale, 0.48f);
+    EXPECT_FALSE(line.onPlate);  // nothing of the view behind a result
+  }
+  EXPECT_GT(summary[0].y, summary[1].y);
+  EXPECT_EQ(vorn::resultSummaryTexts(0, 199.4, 320, 240)[0].text, "0 points in 199 seconds");
+  EXPECT_NEAR(vorn::resultSummaryTexts(0, 199.4, 320, 240)[0].scale, 0.2712f, 1e-4f);
+}
+
+// Every character 10 pixels wide at scale 1, 48 high.
+vorn::GlyphTable evenFont() {
+  vorn::GlyphTable glyphs;
+  for (char c = ' '; c <= '~'; ++c) glyphs[c] = {1, {10, 36}, {0, 36}, 10 * 64};
+  return glyphs;
+}
+
+TEST(OverlayLayout, ControlsFormOneCentredLineAndBreakBetweenControlsWhenNarrow) {
+  const vorn::GlyphTable glyphs = evenFont();
+  const std::string all =
+      "Move: W A S D   Look: mouse   Shoot: left button   Colour: wheel or 1-5   Pause: P   Quit: Esc";
+  // At 1600 pixels (scale 0.64: 6 whole pixels a character) one line.
+  const vorn::OverlayTexts wide = vorn::controlsTexts(glyphs, 1600, 1200);
+  ASSERT_EQ(wide.size(), 1u);
+  EXPECT_EQ(wide[0].text, all);
+  EXPECT_EQ(wide[0].x, (1600 - 6 * static_cast<int>(all.size())) / 2);
+  EXPECT_EQ(wide[0].y, 480);
+  EXPECT_EQ(wide[0].colour, glm::vec3(1.0f));
+  EXPECT_LT(wide[0].y, vorn::pressEnterText(1600, 1200).y);
+  // At 150 pixels (the smallest scale: 2 whole pixels a character) 71 characters fit
+  // between the margins of 4: the controls break onto rows, each within the margins,
+  // each centred, in their order, the rows going down.
+  const vorn::OverlayTexts narrow = vorn::controlsTexts(glyphs, 150, 240);
+  ASSERT_GT(narrow.size(), 1u);
+  std::string joined;
+  for (size_t i = 0; i < narrow.size(); ++i) {
+    const vorn::OverlayText& row = narrow[i];
+    const int width = vorn::textEnd(glyphs, row.text, 0, row.scale);
+    EXPECT_LE(width, 150 - 2 * 4) << row.text;
+    EXPECT_EQ(row.x, (150 - width) / 2) << row.text;
+    if (i > 0) {
+      EXPECT_LT(row.y, narrow[i - 1].y);
+    }
+    EXPECT_NE(row.text.front(), ' ') << row.text;
+    joined += (joined.empty() ? "" : "   ") + row.text;
+  }
+  EXPECT_EQ(joined, all);
+}
+
 }  // namespace
