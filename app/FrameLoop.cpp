@@ -5,6 +5,7 @@
 
 #include "app/GameConfig.h"
 #include "app/GameFlow.h"
+#include "app/GameSound.h"
 #include "app/GameState.h"
 #include "base/Console.h"
 
@@ -36,6 +37,7 @@ void runFrameLoop(Game& game) {
     advanceTiming(game.loop, screen, game.platform.time(), game.renderer.culledCount);
     if (isLastSecondsTick(screen, countdown, game.loop.countdown))
       game.events.push_back({GameEvent::Kind::CountdownTick, game.scene.camera->getPosition()});
+    hearPass(game.sound, game.events, *game.scene.camera, game.input.soundMuted);
   }
 }
 

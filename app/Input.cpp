@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/Scene.h"
+#include "app/SoundCues.h"
 
 namespace vorn {
 
@@ -66,6 +67,7 @@ void handleKeys(Platform& platform, float deltaTime, Scene& scene, InputState& i
     if (binding.setting == SwitchKey::F3)
       glPolygonMode(GL_FRONT_AND_BACK, renderSettings.wireframeEnabled ? GL_LINE : GL_FILL);
   }
+  if (wasReleased(platform, Key::M)) std::cout << switchSound(input.soundMuted) << std::endl;
   for (const MovementBinding& binding : kMovements)
     if (platform.keyPressed(binding.key)) scene.camera->move(deltaTime, input.jumpAllowed, binding.step);
   input.jumpAllowed = false;
