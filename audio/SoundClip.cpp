@@ -47,7 +47,8 @@ SoundClipRead readSoundClip(const std::string& path) {
     if (sf_error(open.file) != SF_ERR_NO_ERROR) result.error = sf_strerror(open.file);
   } while (result.error.empty() && read == kReadChunkFrames && static_cast<sf_count_t>(samples.size()) <= info.frames);
   if (result.error.empty() && static_cast<sf_count_t>(samples.size()) != info.frames) {
-    result.error = "ends after " + std::to_string(samples.size()) + " of its " + std::to_string(info.frames) + " samples";
+    result.error =
+        "ends after " + std::to_string(samples.size()) + " of its " + std::to_string(info.frames) + " samples";
   }
   if (!result.error.empty()) {
     samples.clear();

@@ -107,6 +107,7 @@ SoundPlayer& SoundPlayer::operator=(SoundPlayer&& other) noexcept {
 
 void SoundPlayer::setSound(std::size_t id, const SoundClip& clip) {
   if (!on() || id >= buffers_.size() || clip.samples.empty()) return;
+  alGetError();  // only this upload's error counts below
   alBufferData(buffers_[id], AL_FORMAT_MONO16, clip.samples.data(),
                static_cast<ALsizei>(clip.samples.size() * sizeof(clip.samples[0])), clip.sampleRate);
   loaded_[id] = alGetError() == AL_NO_ERROR;

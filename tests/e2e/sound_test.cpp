@@ -4,7 +4,6 @@
 // tests wait by.
 #include <string>
 
-#include "base/Facts.h"
 #include "support/GameSession.h"
 #include "support/GameSteps.h"
 #include "support/SoundRecording.h"
@@ -20,7 +19,8 @@ using tm_test::secondsOf;
 using tm_test::SoundRecording;
 using tm_test::StereoSamples;
 
-// The ground a few steps ahead of the start: a ball fired there lands at once.
+// The ground ahead of the start, a little down: a ball fired there lands well within
+// the time a shot is listened to.
 constexpr int kGroundDx = 16, kGroundDy = 52;
 // A quarter turn of the view: 0.005 rad per pixel of pointer motion.
 constexpr int kQuarterTurn = 314;
@@ -33,6 +33,15 @@ constexpr double kPopLength = 0.17;
 // A splat's energy in its nearer channel (sum of squared samples), at least.
 constexpr double kSplatHeard = 0.05;
 constexpr const char* kCulledLine = "Number of Culled Objects: ";
+
+// "at 14.2 s for 0.31 s, ...": what a failure message shows of a recording.
+std::string timesOf(const std::vector<Burst>& sounds) {
+  std::string text;
+  for (const Burst& sound : sounds)
+    text += "at " + std::to_string(secondsOf(sound.start)) + " s for " +
+            std::to_string(secondsOf(sound.end - sound.start)) + " s, ";
+  return text;
+}
 
 class SoundTest : public tm_test::GameSession {
  protected:
@@ -85,7 +94,7 @@ TEST_F(SoundTest, ShotsPopAtOnceNothingSoundsInBetweenAndMSilencesThem) {
   listen(1.0);
   const long quiet = listen(1.5);
   const std::vector<Burst> sofar = tm_test::bursts(recording.read(0, quiet + framesOf(1.5)));
-  ASSERT_EQ(sofar.size(), 1u) << "expected only the start of the game";
+  ASSERT_EQ(sofar.size(), 1u) << "expected only the start of the game: " << timesOf(sofar);
   EXPECT_GT(secondsOf(sofar.front().start), 10.0) << "a sound on the title sequence";
   EXPECT_LT(sofar.front().end, quiet);
 
@@ -148,7 +157,7 @@ TEST_F(SoundTest, TheLastTenSecondsTickAndTheLostScreenPlaysItsJingleOnce) {
 
   // A whole game without a shot: its start, ten ticks, the jingle, and nothing else.
   const std::vector<Burst> sounds = tm_test::bursts(heard);
-  ASSERT_EQ(sounds.size(), 12u);
+  ASSERT_EQ(sounds.size(), 12u) << timesOf(sounds);
   for (int tick = 1; tick <= 10; ++tick) {
     SCOPED_TRACE("tick " + std::to_string(tick));
     EXPECT_LT(secondsOf(sounds[tick].end - sounds[tick].start), 0.25);

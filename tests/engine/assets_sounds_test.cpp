@@ -105,7 +105,8 @@ TEST(AssetsSounds, TheReaderRefusesAnythingButOneWholeMonoSound) {
 
   EXPECT_EQ(vorn::readSoundClip(good).error, "");
   EXPECT_EQ(vorn::readSoundClip(good).clip.samples.size(), 22050u);
-  for (const std::string& path : {stereo, tooLong, cut, changed, empty, text, (scratch.path() / "none.flac").string()}) {
+  const std::string missing = (scratch.path() / "none.flac").string();
+  for (const std::string& path : {stereo, tooLong, cut, changed, empty, text, missing}) {
     const vorn::SoundClipRead read = vorn::readSoundClip(path);
     EXPECT_NE(read.error, "") << path;
     EXPECT_TRUE(read.clip.samples.empty()) << path;

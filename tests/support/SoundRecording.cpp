@@ -138,7 +138,8 @@ std::vector<Burst> bursts(const StereoSamples& samples, double threshold, double
   const long window = framesOf(kLevelWindowSeconds);
   std::vector<bool> loud;
   for (long start = 0; start + window <= static_cast<long>(samples.left.size()); start += window) {
-    const double most = std::max(energy(samples.left, start, start + window), energy(samples.right, start, start + window));
+    const double most =
+        std::max(energy(samples.left, start, start + window), energy(samples.right, start, start + window));
     loud.push_back(std::sqrt(most / window) > threshold);
   }
   return runsOf(loud, window, window, static_cast<std::size_t>(bridge / kLevelWindowSeconds));

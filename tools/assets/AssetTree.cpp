@@ -88,7 +88,8 @@ std::vector<std::string> writeAssetTree(const std::string& root) {
   tree.file(facts::treePath(facts::assetFiles.overlayTexture), [&](const std::string& path) { return saveDds(overlayImage(), path); });
 
   for (const facts::SoundFile& sound : facts::soundFiles)
-    tree.file(facts::treePath(sound.file), [&](const std::string& path) { return saveSound(synthesiseSound(sound.sound), path); });
+    tree.file(facts::treePath(sound.file),
+              [&](const std::string& path) { return saveSound(synthesiseSound(sound.sound), path); });
 
   tree.copy(facts::treePath(facts::assetFiles.overlayFont), kFontSource);
   tree.copy(facts::treePath(kFontLicenceFile), kFontLicenceSource);
