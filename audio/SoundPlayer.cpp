@@ -56,7 +56,7 @@ SoundPlayer SoundPlayer::open(std::size_t soundCount, std::size_t sourceCount, c
   SoundPlayer player;
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
-    player.offReason_ = "no sound device opens (" + alcErrorText(nullptr) + ")";
+    player.offReason_ = "no sound device could be opened (OpenAL: " + alcErrorText(nullptr) + ")";
     return player;
   }
   const std::string name = deviceName(device);
@@ -70,7 +70,7 @@ SoundPlayer SoundPlayer::open(std::size_t soundCount, std::size_t sourceCount, c
   const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
   ALCcontext* context = alcCreateContext(device, limiter ? attributes : nullptr);
   if (!context || !alcMakeContextCurrent(context)) {
-    player.offReason_ = "the sound device \"" + name + "\" does not start (" + alcErrorText(device) + ")";
+    player.offReason_ = "the sound device \"" + name + "\" did not start (OpenAL: " + alcErrorText(device) + ")";
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);
     return player;
