@@ -19,9 +19,11 @@ using tm_test::secondsOf;
 using tm_test::SoundRecording;
 using tm_test::StereoSamples;
 
-// The ground ahead of the start, a little down: a ball fired there lands well within
-// the time a shot is listened to.
-constexpr int kGroundDx = 16, kGroundDy = 52;
+// The trunk of the oak about 23 units ahead of the start and a little right, level
+// with the eye. A ball that meets it stops and drops along it, still touching it at
+// the next frame's hit test; one that meets the round bush or the landscape can roll
+// off unnoticed when a slow frame steps the world several times.
+constexpr int kTrunkDx = 49, kTrunkDy = 0;
 // A quarter turn of the view: 0.005 rad per pixel of pointer motion.
 constexpr int kQuarterTurn = 314;
 // From the press of the button to the first sound of the shot, at most.
@@ -88,10 +90,10 @@ class SoundTest : public tm_test::GameSession {
 
 TEST_F(SoundTest, ShotsPopAtOnceNothingSoundsInBetweenAndMSilencesThem) {
   launchIntoGame({}, recording.environment());
-  x->moveBy(kGroundDx, kGroundDy);
+  listen(2.0);  // the player's body comes to rest on the ground
+  x->moveBy(kTrunkDx, kTrunkDy);
   // The title said nothing; the game's start sounded once; then quiet while nothing
   // happens.
-  listen(1.0);
   const long quiet = listen(1.5);
   const std::vector<Burst> sofar = tm_test::bursts(recording.read(0, quiet + framesOf(1.5)));
   ASSERT_EQ(sofar.size(), 1u) << "expected only the start of the game: " << timesOf(sofar);
@@ -103,6 +105,7 @@ TEST_F(SoundTest, ShotsPopAtOnceNothingSoundsInBetweenAndMSilencesThem) {
   EXPECT_LT(first, kShotLatency);
 
   switchSound("Sound muted!");
+  listen(0.2);  // what was mixed before the mute has been written
   EXPECT_LT(onset(shoot()), 0.0) << "a shot was heard while muted";
 
   switchSound("Sound on!");
@@ -115,9 +118,9 @@ TEST_F(SoundTest, ShotsPopAtOnceNothingSoundsInBetweenAndMSilencesThem) {
 
 TEST_F(SoundTest, ASplatIsHeardFromTheSideWhereTheBallLanded) {
   launchIntoGame({}, recording.environment());
-  x->moveBy(kGroundDx, kGroundDy);
-  listen(1.0);  // the start of the game is over
-  // The ball is on its way to the ground ahead when the view turns a quarter: turned
+  listen(2.0);  // the player's body comes to rest on the ground
+  x->moveBy(kTrunkDx, kTrunkDy);
+  // The ball is on its way to the trunk ahead when the view turns a quarter: turned
   // right, the splat is on the left, and the other way round.
   const struct {
     int turn;
@@ -126,10 +129,10 @@ TEST_F(SoundTest, ASplatIsHeardFromTheSideWhereTheBallLanded) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.side);
     double near = 0.0, far = 0.0;
-    // A ball that glances off the player's own sphere can fly wide: a few tries.
+    // A ball that glances off can fly wide: a few tries.
     for (int attempt = 0; attempt < 3 && near + far < kSplatHeard; ++attempt) {
       const StereoSamples heard = shoot(c.turn);
-      x->moveBy(-c.turn, 0);  // the ground ahead again
+      x->moveBy(-c.turn, 0);  // the trunk ahead again
       awaitFreshFrame();
       const double start = onset(heard);
       ASSERT_GE(start, 0.0) << "the shot was silent";
@@ -176,7 +179,7 @@ TEST_F(SoundTest, TheLastTenSecondsTickAndTheLostScreenPlaysItsJingleOnce) {
 TEST_F(SoundTest, WithoutADeviceTheGameSaysSoOnceAndPlaysOn) {
   SoundRecording nowhere(SoundRecording::Output::NoDevice);
   launchIntoGame({}, nowhere.environment());
-  x->moveBy(kGroundDx, kGroundDy);
+  x->moveBy(kTrunkDx, kTrunkDy);
   x->buttonDown(1);
   awaitFreshFrame();
   x->buttonUp(1);
