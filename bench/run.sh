@@ -96,7 +96,7 @@ repetitions="$gl_repetitions" run frame "$build_dir/bench/teblin-bench-gl" 'BM_G
 printf '[general]\ndrivers = wave\n[wave]\nfile = /dev/null\n' > "$results/alsoft-wave.conf"
 printf '[general]\ndrivers = no-such-output\n' > "$results/alsoft-none.conf"
 ALSOFT_CONF="$results/alsoft-wave.conf" repetitions="$gl_repetitions" \
-  run frame_sound_on "$build_dir/bench/teblin-bench-gl" 'BM_GameFrameSound'
+  run frame_sound_on "$build_dir/bench/teblin-bench-gl" 'BM_GameFrameSound' --benchmark_enable_random_interleaving=true
 ALSOFT_CONF="$results/alsoft-none.conf" repetitions="$gl_repetitions" \
   run frame_sound_off "$build_dir/bench/teblin-bench-gl" 'BM_GameFrameSound/shots:250/muted:0'
 repetitions="$gl_repetitions" run window "$build_dir/bench/teblin-bench-gl" 'BM_Window' \
