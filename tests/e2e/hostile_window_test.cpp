@@ -21,7 +21,7 @@ void sleepFor(double seconds) { std::this_thread::sleep_for(Seconds(seconds)); }
 // F2 to F9. The lock keys come in pairs so that the display's lock state
 // is left as it was.
 const char* const kUnusedKeys =
-    "b c e f g h i j k l m n o p q r t u v x y z "
+    "b c e f g h i j k l n o p q r t u v x y z "
     "0 1 2 3 4 5 6 7 8 9 minus equal bracketleft bracketright backslash semicolon apostrophe "
     "grave comma period slash F1 F10 F11 F12 Tab BackSpace Insert Delete Home End Prior Next "
     "Left Right Up Down Shift_L Shift_R Control_L Control_R Alt_L Alt_R Super_L Super_R Menu "
