@@ -5,6 +5,7 @@
 
 #include "app/GameConfig.h"
 #include "app/GameFlow.h"
+#include "app/GameSound.h"
 #include "app/GameState.h"
 #include "base/Console.h"
 
@@ -37,6 +38,7 @@ void runFrameLoop(Game& game) {
     if (isLastSecondsTick(screen, countdown, game.loop.countdown))
       game.events.push_back({GameEvent::Kind::CountdownTick, game.scene.camera->getPosition()});
     updateHitCue(game.hitCue, screen == Screen::Game ? static_cast<float>(game.loop.frameTime) : 0.0f, game.events);
+    hearPass(game.sound, game.events, *game.scene.camera, game.input.soundMuted);
   }
 }
 

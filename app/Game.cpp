@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameConfig.h"
+#include "app/GameSound.h"
 #include "app/GameState.h"
 #include "app/GlfwPlatform.h"
 #include "base/Console.h"
@@ -32,6 +33,7 @@ int runGame(int argc, char** argv) {
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   placeScene(game.scene);
   setUpRendering(game.scene, game.renderer);
+  game.sound = openGameSound();
   runFrameLoop(game);
 
   releaseScene(game.scene);

@@ -5,7 +5,7 @@
 namespace vorn {
 
 // The whole program: command line, window and context, scene assembly, render
-// set-up, frame loop, shutdown. Returns the exit status of a normal end (0);
+// set-up, sound, frame loop, shutdown. Returns the exit status of a normal end (0);
 // fatal errors end the process inside with status 1.
 int runGame(int argc, char** argv);
 

@@ -8,11 +8,12 @@
 #include "app/RenderPasses.h"
 #include "app/Platform.h"
 #include "app/Scene.h"
+#include "audio/SoundPlayer.h"
 
 namespace vorn {
 
 // The window (through the window-system seam), the long-lived scene objects, the
-// lighting state, the input state and the frame loop's state.
+// lighting state, the input state, the frame loop's state and the sound.
 struct Game {
   explicit Game(Platform& platform) : platform(platform) {}
 
@@ -23,6 +24,7 @@ struct Game {
   LoopState loop;
   GameEvents events;  // what happened in the current pass; handed on after its swap
   HitCue hitCue;      // the crosshair's cue of a recent hit
+  SoundPlayer sound;  // silent until runGame() opens the device
 };
 
 }  // namespace vorn

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Scene.h"
+#include "app/SoundCues.h"
 #include "base/Facts.h"
 
 namespace vorn {
@@ -82,6 +83,7 @@ void handleKeys(Platform& platform, float deltaTime, Scene& scene, InputState& i
     if (binding.setting == SwitchKey::F3)
       glPolygonMode(GL_FRONT_AND_BACK, renderSettings.wireframeEnabled ? GL_LINE : GL_FILL);
   }
+  if (keyLetGo(platform, Key::M)) std::cout << switchSound(input.soundMuted) << std::endl;
   for (std::size_t i = 0; i < std::size(kColourKeys); ++i) {
     if (!platform.keyPressed(kColourKeys[i]) || !selectColour(*scene.playerState, facts::namedPaints[i].name)) continue;
     events.push_back({GameEvent::Kind::ColourSelected, scene.camera->getPosition(),

@@ -15,6 +15,7 @@ struct InputState {
   bool fireArmed = false;     // the left button was seen released since the last shot
   bool fireHeld = false;      // the left button was down in the last game frame
   bool wheelSelects = false;  // the wheel selects colours from the first game frame on
+  bool soundMuted = false;    // M: kept from game to game
   // Mouse look turns by the cursor's motion since the last game frame; a game's first
   // frame (and the first after a pause) only measures where the cursor is.
   bool cursorMeasured = false;
@@ -39,8 +40,8 @@ void pollEvents(Platform& platform, Scene& scene, InputState& input, GameEvents&
 // once, in the first frame after its release.
 bool keyLetGo(Platform& platform, Key key);
 
-// Escape, the release-triggered switches, the number keys that select a colour, the
-// movement keys; then clears jumpAllowed. deltaTime is the frame time in seconds.
+// Escape, the release-triggered switches and M (the sound), the number keys that select
+// a colour, the movement keys; then clears jumpAllowed. deltaTime is the frame time in seconds.
 void handleKeys(Platform& platform, float deltaTime, Scene& scene, InputState& input, GameEvents& events);
 
 // The shot on a held left button (a dry click when the selected colour has no paint

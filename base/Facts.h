@@ -7,9 +7,11 @@
 // Does: constants and the few string joins that turn them into the paths the game
 // opens. Does not: read files, touch GL, or decide anything at run time.
 //
-// Sections: asset tree and files · names · start pose · paint · shader interface ·
-// overlay places.
+// Sections: asset tree and files · sounds · names · start pose · paint · shader
+// interface · overlay places.
 #include <glm/vec3.hpp>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -57,6 +59,33 @@ std::string treePath(std::string_view file);
 // "./Quillmoor/x" on a case-sensitive file system. Every other path is returned
 // unchanged.
 std::string assetTreePath(const std::string& path);
+
+// ---- sounds -------------------------------------------------------------------------
+
+// What a player hears: one mono file each, made by the asset builder.
+enum class Sound { GameStart, Shot, DryClick, ColourClick, Splat, SplatScored, SplatWasted, PickUp, Tick, Won, Lost };
+
+struct SoundFile {
+  Sound sound;
+  const char* file;  // below the tree
+};
+// Every sound, in the order of `Sound`.
+inline constexpr SoundFile soundFiles[] = {
+    {Sound::GameStart, "Sounds/start.flac"},         {Sound::Shot, "Sounds/shot.flac"},
+    {Sound::DryClick, "Sounds/dry-click.flac"},      {Sound::ColourClick, "Sounds/colour-click.flac"},
+    {Sound::Splat, "Sounds/splat.flac"},             {Sound::SplatScored, "Sounds/splat-scored.flac"},
+    {Sound::SplatWasted, "Sounds/splat-wasted.flac"}, {Sound::PickUp, "Sounds/pick-up.flac"},
+    {Sound::Tick, "Sounds/tick.flac"},               {Sound::Won, "Sounds/won.flac"},
+    {Sound::Lost, "Sounds/lost.flac"},
+};
+inline constexpr std::size_t soundCount = std::size(soundFiles);
+
+constexpr bool soundFilesInOrder() {
+  for (std::size_t i = 0; i < soundCount; ++i)
+    if (static_cast<std::size_t>(soundFiles[i].sound) != i) return false;
+  return true;
+}
+static_assert(soundFilesInOrder(), "soundFiles must list every Sound in its order");
 
 // ---- names ------------------------------------------------------------------------
 

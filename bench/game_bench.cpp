@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/GameFrame.h"
+#include "app/GameSound.h"
 #include "app/GameState.h"
 #include "bench/BenchGame.h"
 #include "bench/OffLevelShots.h"
@@ -141,6 +142,44 @@ BENCHMARK(BM_GameFrame)
     ->ArgNames({"shots", "culling"})
     ->Args({0, 1})->Args({0, 0})->Args({50, 1})->Args({50, 0})->Args({250, 1})->Args({250, 0})
     ->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The shared game's sound, opened on first use on whatever device the process finds
+// (bench/run.sh runs these benchmarks on OpenAL Soft's wave writer and without a device).
+void openSound(vorn::Game& game) {
+  static const bool opened = [&game] {
+    MutedStandardOutput muted;
+    game.sound = vorn::openGameSound();
+    return true;
+  }();
+  (void)opened;
+}
+
+// runGameFrame and the pass's sound step, with a shot and a splat to the side to be
+// heard in every frame, far more than play ever gives, sound on or muted. The mixer
+// runs on a thread of its own: wall-clock time shows what it takes from the frame.
+void BM_GameFrameSound(benchmark::State& state) {
+  vorn::Game& game = sharedGame();
+  openSound(game);
+  resize(game, 800, 600);
+  liveShots(game, static_cast<int>(state.range(0)));
+  const bool muted = state.range(1) != 0;
+  const vorn::Camera& camera = *game.scene.camera;
+  const vorn::GameEvents heard = {{vorn::GameEvent::Kind::Shot, camera.position},
+                                  {vorn::GameEvent::Kind::PaintTaken, camera.position + 10.0f * camera.right}};
+  for (auto _ : state) {
+    game.loop.frameTime = fixedFrameTime;
+    vorn::runGameFrame(game);
+    vorn::hearPass(game.sound, heard, camera, muted);
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  vorn::hearPass(game.sound, {}, camera, false);
+  state.counters["device"] = game.sound.on() ? 1 : 0;
+}
+BENCHMARK(BM_GameFrameSound)
+    ->ArgNames({"shots", "muted"})->Args({250, 0})->Args({250, 1})
+    ->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 // Frames per second in a real window -------------------------------------------
 

@@ -90,11 +90,20 @@ cp "$results/colour_hits.png" "$root/docs/images/performance_colour_hits.png"
 gl_repetitions="${TM_BENCH_GL_REPETITIONS:-5}"
 # One output file per kind of benchmark: a file's rows must share their counters.
 repetitions="$gl_repetitions" run startup "$build_dir/bench/teblin-bench-gl" 'BM_Startup'
-repetitions="$gl_repetitions" run frame "$build_dir/bench/teblin-bench-gl" 'BM_GameFrame'
+repetitions="$gl_repetitions" run frame "$build_dir/bench/teblin-bench-gl" 'BM_GameFrame/'
+# The game frame with its sound step: on OpenAL Soft's wave writer, which mixes as a
+# sound card's driver would take it (into /dev/null), and without a sound device.
+printf '[general]\ndrivers = wave\n[wave]\nfile = /dev/null\n' > "$results/alsoft-wave.conf"
+printf '[general]\ndrivers = no-such-output\n' > "$results/alsoft-none.conf"
+ALSOFT_CONF="$results/alsoft-wave.conf" repetitions="$gl_repetitions" \
+  run frame_sound_on "$build_dir/bench/teblin-bench-gl" 'BM_GameFrameSound' --benchmark_enable_random_interleaving=true
+ALSOFT_CONF="$results/alsoft-none.conf" repetitions="$gl_repetitions" \
+  run frame_sound_off "$build_dir/bench/teblin-bench-gl" 'BM_GameFrameSound/shots:250/muted:0'
 repetitions="$gl_repetitions" run window "$build_dir/bench/teblin-bench-gl" 'BM_Window' \
   --benchmark_enable_random_interleaving=true
 awk -F, '/_(median|stddev)"/ { gsub(/"/, "", $1); printf "%-70s real %10.3f  cpu %10.3f %s\n", $1, $3, $4, $5 }' \
-  "$results/startup.csv" "$results/frame.csv" "$results/window.csv" > "$results/game.txt"
+  "$results/startup.csv" "$results/frame.csv" "$results/frame_sound_on.csv" "$results/frame_sound_off.csv" \
+  "$results/window.csv" > "$results/game.txt"
 cat "$results/game.txt"
 
 # The lit pass at the start view: the shipped scene fragment shader, the one before

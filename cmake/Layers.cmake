@@ -1,7 +1,7 @@
 # The game's folders as layers the build enforces.
 #
 #   app                        entry, frame loop, scene, passes, input, game flow
-#   render   physics   view    GPU resources, rigid-body world, camera and overlay
+#   render physics view audio  GPU resources, rigid-body world, camera and overlay, sound
 #   base                       the game's facts, the fatal exit, the bounding box
 #
 # Each folder is a library linked downward only. A library's include path is a tree of
@@ -26,8 +26,8 @@ function(tm_layer_tree tier)
 endfunction()
 
 tm_layer_tree(base base)
-tm_layer_tree(middle base render physics view)
-tm_layer_tree(app base render physics view app)
+tm_layer_tree(middle base render physics view audio)
+tm_layer_tree(app base render physics view audio app)
 
 # tm_library(NAME TIER [GL_FREE] SOURCES files... [LINKS libraries...])
 # A static library that sees TIER's include tree and links LINKS publicly. GL_FREE

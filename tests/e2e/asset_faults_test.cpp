@@ -61,7 +61,7 @@ std::string caseName(const testing::TestParamInfo<FaultCase>& info) {
 
 // Line starts of every report an asset loader writes to standard output.
 const char* const kLoaderReports[] = {"IMAGE loading failed", "IMAGE cinversion failed", "Assimp reports error: ",
-                                      "ERROR::FREETYPE", "ERROR::FREETYTPE", "PHYSICS world file "};
+                                      "ERROR::FREETYPE", "ERROR::FREETYTPE", "PHYSICS world file ", "SOUND file "};
 
 bool isLoaderReport(const std::string& line) {
   return std::any_of(std::begin(kLoaderReports), std::end(kLoaderReports),
@@ -205,6 +205,13 @@ std::string physicsReport(const std::string& why) {
   return "PHYSICS world file '" + vorn::facts::assetTreePath(vorn::facts::worldFileGamePath()) + "' " + why;
 }
 
+// Every sound file goes through the one reader: one file stands for all.
+const char* const kShotSound = vorn::facts::soundFiles[static_cast<int>(vorn::facts::Sound::Shot)].file;
+
+std::string soundReport(const std::string& why) {
+  return "SOUND file '" + vorn::facts::gamePath(kShotSound) + "' cannot be played: " + why;
+}
+
 std::vector<FaultCase> survivableCases() {
   const std::string level = vorn::facts::gamePath(vorn::facts::assetFiles.levelModel);
   const std::string rifle = vorn::facts::gamePath(vorn::facts::assetFiles.rifleModel);
@@ -269,6 +276,11 @@ std::vector<FaultCase> survivableCases() {
        {physicsReport("names no bodies: no shot can paint the level")}},
       {vorn::facts::assetFiles.levelWorld, Damage::RandomBytes, Outcome::TitleShown,
        {physicsReport("is damaged: the level has no collision bodies")}},
+      // A sound that cannot be read stays silent; the others play.
+      {kShotSound, Damage::Missing, Outcome::TitleShown, {soundReport("System error : No such file or directory.")}},
+      {kShotSound, Damage::Empty, Outcome::TitleShown, {soundReport("Format not recognised.")}},
+      {kShotSound, Damage::CutToHalf, Outcome::TitleShown, {soundReport("Error : flac decoder lost sync.")}},
+      {kShotSound, Damage::RandomBytes, Outcome::TitleShown, {soundReport("Format not recognised.")}},
   };
 }
 

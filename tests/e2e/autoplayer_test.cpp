@@ -1,12 +1,17 @@
 // The automated player drives a whole game in a real window, as the play command does
 // on a machine without a display: it must win it before the countdown ends, and leave
-// the screenshots of the title, the game and the result.
+// the screenshots of the title, the game and the result. The game's sound is recorded
+// on the way: the won screen plays its jingle once.
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "support/E2eTest.h"
+#include "support/SoundRecording.h"
 #include "tests/autoplayer/AutoPlayer.h"
+#include "tools/assets/Sounds.h"
 
 namespace {
 
@@ -23,6 +28,9 @@ TEST_F(AutoPlayerTest, WinsAGameBeforeTheCountdownEnds) {
   options.gameBinary = TM_GAME_BINARY;
   options.gameDirectory = TM_RUN_DIR;
   options.echo = false;
+  // The automated player starts the game itself, with this process's environment.
+  const tm_test::SoundRecording recording;
+  for (const auto& [name, value] : recording.environment()) setenv(name.c_str(), value.c_str(), 1);
   const autoplayer::Result result = autoplayer::play(options);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_TRUE(result.won) << "points " << result.points << ", shots " << result.shots << ", missed "
@@ -38,6 +46,12 @@ TEST_F(AutoPlayerTest, WinsAGameBeforeTheCountdownEnds) {
   EXPECT_TRUE(std::filesystem::exists(shots / "title.png"));
   EXPECT_TRUE(std::filesystem::exists(shots / "game-000.png"));
   EXPECT_TRUE(std::filesystem::exists(shots / "result.png"));
+  if (result.won) {
+    // The player leaves soon after the won screen shows: its jingle's opening is heard.
+    const tm_test::StereoSamples heard = recording.read();
+    EXPECT_EQ(tm_test::heldNotes(heard, vorn::assets::kWonOpeningHz, 0.15).size(), 1u);
+    EXPECT_TRUE(tm_test::heldNotes(heard, vorn::assets::kLostOpeningHz, 0.15).empty());
+  }
   // With TM_SCREENSHOT_DIR set, the won screen joins the screens the other tests save.
   if (const char* directory = std::getenv("TM_SCREENSHOT_DIR"); directory && *directory && result.won) {
     std::filesystem::create_directories(directory);

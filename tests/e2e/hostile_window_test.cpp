@@ -17,8 +17,8 @@ using HostileWindowTest = tm_test::GameSession;
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(Seconds(seconds)); }
 
-// Keys with no meaning to the game: everything but W, A, S, D, space, Enter, Escape and
-// F2 to F9. The lock keys come in pairs so that the display's lock state
+// Keys with no meaning to the game: everything but W, A, S, D, space, Enter, Escape,
+// F2 to F9, the number keys 1 to 5, P and M. The lock keys come in pairs so that the display's lock state
 // is left as it was.
 const char* const kUnusedKeys =
     "b c e f g h i j k l n o q r t u v x y z "

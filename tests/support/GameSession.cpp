@@ -18,8 +18,8 @@ void GameSession::TearDown() {
   E2eTest::TearDown();
 }
 
-Window GameSession::launch(std::vector<std::string> arguments) {
-  GameProcess& process = startGame(std::move(arguments));
+Window GameSession::launch(std::vector<std::string> arguments, std::map<std::string, std::string> environment) {
+  GameProcess& process = startGame(std::move(arguments), std::move(environment));
   bool titled = false;
   window = awaitTitledWindow(*x, process, Seconds(90), &titled);
   EXPECT_NE(window, 0u) << process.transcript();
@@ -51,8 +51,8 @@ bool GameSession::waitForPressEnter(Seconds timeout) {
 
 int GameSession::enterGame() { return holdEnterIntoGame(*x, *game, window); }
 
-void GameSession::launchIntoGame(std::vector<std::string> arguments) {
-  ASSERT_NE(launch(std::move(arguments)), 0u);
+void GameSession::launchIntoGame(std::vector<std::string> arguments, std::map<std::string, std::string> environment) {
+  ASSERT_NE(launch(std::move(arguments), std::move(environment)), 0u);
   ASSERT_TRUE(waitForPressEnter()) << game->transcript();
   ASSERT_GE(enterGame(), 0) << game->transcript();
 }

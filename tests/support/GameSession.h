@@ -17,15 +17,16 @@ class GameSession : public E2eTest {
 
   void TearDown() override;
 
-  // Starts the program (default 800 x 600) and waits for its window with the game's title.
-  Window launch(std::vector<std::string> arguments = {});
+  // Starts the program (default 800 x 600), with `environment` added to the test's, and
+  // waits for its window with the game's title.
+  Window launch(std::vector<std::string> arguments = {}, std::map<std::string, std::string> environment = {});
   // Waits until the title sequence shows "Press Enter to continue!" (15 s after start).
   bool waitForPressEnter(Seconds timeout = Seconds(60));
   // Holds Enter with the pointer in the window until a game runs (the culled-count
   // line appears); returns the index of that line or -1.
   int enterGame();
   // launch() + waitForPressEnter() + enterGame(); fails the test if any step fails.
-  void launchIntoGame(std::vector<std::string> arguments = {});
+  void launchIntoGame(std::vector<std::string> arguments = {}, std::map<std::string, std::string> environment = {});
 
   Image screenshot() { return x->capture(window); }
   // Takes screenshots until `shows` is true of one (returned) or the time runs out

@@ -9,6 +9,7 @@
 #include "tools/assets/Level.h"
 #include "tools/assets/ObjFormat.h"
 #include "tools/assets/Rifle.h"
+#include "tools/assets/Sounds.h"
 #include "tools/assets/WorldFile.h"
 
 namespace vorn::assets {
@@ -85,6 +86,10 @@ std::vector<std::string> writeAssetTree(const std::string& root) {
 
   tree.file(facts::treePath(facts::assetFiles.sceneTexture), [&](const std::string& path) { return saveJpeg(splashImage(), path); });
   tree.file(facts::treePath(facts::assetFiles.overlayTexture), [&](const std::string& path) { return saveDds(overlayImage(), path); });
+
+  for (const facts::SoundFile& sound : facts::soundFiles)
+    tree.file(facts::treePath(sound.file),
+              [&](const std::string& path) { return saveSound(synthesiseSound(sound.sound), path); });
 
   tree.copy(facts::treePath(facts::assetFiles.overlayFont), kFontSource);
   tree.copy(facts::treePath(kFontLicenceFile), kFontLicenceSource);
