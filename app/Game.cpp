@@ -1,27 +1,25 @@
 #include "app/Game.h"
 
 #include <GL/glew.h>
-#include <iostream>
 
 #include "app/CommandLine.h"
 #include "app/GameConfig.h"
+#include "app/GameRecording.h"
 #include "app/GameState.h"
 #include "app/GlfwPlatform.h"
-#include "base/Console.h"
 
 namespace vorn {
 
 WindowSize windowSize;
 
 int runGame(int argc, char** argv) {
-  const CommandLineResult commandLine = readCommandLine(argc, argv);
-  for (const std::string& line : commandLine.lines) std::cout << line << std::endl;
-  if (commandLine.failed) exitFatal();
-  windowSize.windowWidth = commandLine.options.windowWidth;
-  windowSize.windowHeight = commandLine.options.windowHeight;
+  GameRecording recording(readInvocation(argc, argv));
+  windowSize.windowWidth = recording.launchOptions().windowWidth;
+  windowSize.windowHeight = recording.launchOptions().windowHeight;
 
-  const std::unique_ptr<Platform> window = openGameWindow(commandLine.options);
-  Game game(*window);
+  const std::unique_ptr<Platform> window = openGameWindow(recording.launchOptions());
+  Game game(recording.platformOver(*window));
+  game.recording = &recording;
 
   createScene(game.scene, game.platform);
   glViewport(0, 0, windowSize.windowWidth, windowSize.windowHeight);
@@ -29,11 +27,12 @@ int runGame(int argc, char** argv) {
   placeScene(game.scene);
   setUpRendering(game.scene, game.renderer);
   runFrameLoop(game);
+  const int status = recording.finish(game.scene);
 
   releaseScene(game.scene);
   game.renderer.shadowMap = ShadowMap();  // released while the context exists
   game.platform.terminate();
-  return 0;
+  return status;
 }
 
 }  // namespace vorn

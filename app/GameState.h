@@ -10,6 +10,8 @@
 
 namespace vorn {
 
+class GameRecording;
+
 // The window (through the window-system seam), the long-lived scene objects, the
 // lighting state, the input state and the frame loop's state.
 struct Game {
@@ -21,6 +23,7 @@ struct Game {
   InputState input;
   LoopState loop;
   GameEvents events;  // what happened in the current pass; handed on after its swap
+  GameRecording* recording = nullptr;  // the run's recording or replay, if it has one
 };
 
 }  // namespace vorn
