@@ -1,4 +1,4 @@
-// teblin-autoplayer [--display :N] [--screenshots DIR] [--game BINARY] [--dir GAME_DIR]
+// teblin-autoplayer [--display :N] [--screenshots DIR] [--game BINARY] [--dir GAME_DIR] [--record FILE]
 // Plays one game of Teblin Marquo to the end and exits with the game's status.
 #include <cstring>
 #include <iostream>
@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     else if (flag == "--screenshots") options.screenshotDir = argv[i + 1];
     else if (flag == "--game") options.gameBinary = argv[i + 1];
     else if (flag == "--dir") options.gameDirectory = argv[i + 1];
+    else if (flag == "--record") options.recordFile = argv[i + 1];
     else {
       std::cerr << "unknown option " << flag << std::endl;
       return 2;
