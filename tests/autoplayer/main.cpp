@@ -1,5 +1,7 @@
 // teblin-autoplayer [--display :N] [--screenshots DIR] [--game BINARY] [--dir GAME_DIR] [--record FILE]
+//                   [--width W] [--height H]
 // Plays one game of Teblin Marquo to the end and exits with the game's status.
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
     else if (flag == "--game") options.gameBinary = argv[i + 1];
     else if (flag == "--dir") options.gameDirectory = argv[i + 1];
     else if (flag == "--record") options.recordFile = argv[i + 1];
+    else if (flag == "--width") options.width = std::atoi(argv[i + 1]);
+    else if (flag == "--height") options.height = std::atoi(argv[i + 1]);
     else {
       std::cerr << "unknown option " << flag << std::endl;
       return 2;
