@@ -67,9 +67,9 @@ std::string damagedAt(std::size_t offset) {
 }
 
 // Reads the file whole, refusing what is not a regular file or is too big before
-// allocating.
+// allocating. Opened without blocking, so that a named pipe is refused, not waited on.
 bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& problem) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     problem = std::strerror(errno);
     return false;

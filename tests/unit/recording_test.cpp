@@ -2,6 +2,7 @@
 // options, a game recorded through the seam and played back from its file, out of step
 // when it differs, and the fault table of damaged and foreign files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -604,6 +605,20 @@ TEST(RecordingFaults, GarbageFramesWithIntactChecksumsAreRefusedNotPlayed) {
       EXPECT_EQ(problem.rfind("it is damaged: frame ", 0), 0u) << problem;
     }
   }
+}
+
+TEST(RecordingFaults, AFileThatCannotBeWrittenOrIsNoFileIsNamedWithItsReason) {
+  ScratchFolder folder;
+  std::string problem;
+  EXPECT_FALSE(RecordingWriter::create(folder.file("no/such/folder.tmr"), RecordingHeader(), problem));
+  EXPECT_EQ(problem, "No such file or directory");
+  EXPECT_FALSE(RecordingWriter::create("/dev/full", RecordingHeader(), problem));
+  EXPECT_EQ(problem, "No space left on device");
+  // A named pipe with no writer would block a reader that waited on it.
+  ASSERT_EQ(mkfifo(folder.file("pipe").c_str(), 0600), 0);
+  Recording recording;
+  EXPECT_FALSE(loadRecording(folder.file("pipe"), recording, problem));
+  EXPECT_EQ(problem, "it is not a file");
 }
 
 TEST(RecordingFaults, ARecordingOfAnotherGameOrLevelIsRefusedSayingWhich) {
