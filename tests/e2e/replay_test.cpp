@@ -146,7 +146,9 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
-class ReplayFaultTest : public tm_test::E2eTest, public ::testing::WithParamInterface<FaultCase> {
+// A short recording of the real game and a scratch copy of the asset tree, for tests
+// that play it back (or damage one or the other).
+class RecordedTitleTest : public tm_test::E2eTest {
  protected:
   void SetUp() override {
     E2eTest::SetUp();
@@ -162,9 +164,8 @@ class ReplayFaultTest : public tm_test::E2eTest, public ::testing::WithParamInte
     if (!folder.empty()) fs::remove_all(folder, ignored);
   }
 
-  // A short recording of the real game, made once per test process and removed with
-  // it: the title sequence until the game has written three blocks (three seconds),
-  // then the window closed.
+  // Made once per test process and removed with it: the title sequence until the game
+  // has written four blocks (four seconds), then the window closed.
   const std::string& sourceRecording() {
     static struct Source {
       ~Source() {
@@ -175,26 +176,55 @@ class ReplayFaultTest : public tm_test::E2eTest, public ::testing::WithParamInte
     } source;
     if (!source.path.empty() || !source.file.empty()) return source.path;
     source.file = fs::temp_directory_path() / ("tm-replay-source-" + std::to_string(getpid()) + ".tmr");
-    const std::string& file = source.file;
-    std::string& path = source.path;
-    tm_test::GameProcess& process = startGame({"--record", file});
+    tm_test::GameProcess& process = startGame({"--record", source.file});
     const Window window = tm_test::awaitTitledWindow(*x, process, Seconds(90));
-    if (!window) return path;
+    if (!window) return source.path;
     std::uintmax_t size = 0;
-    for (int blocks = 0; blocks < 3 && process.running();) {
+    for (int blocks = 0; blocks < 4 && process.running();) {
       process.pump(Seconds(0.2));
       std::error_code ignored;
-      const std::uintmax_t now = fs::file_size(file, ignored);
+      const std::uintmax_t now = fs::file_size(source.file, ignored);
       if (now > size && size > 0) ++blocks;
       size = std::max(size, now);
     }
     x->requestClose(window);
-    if (process.waitForExit(Seconds(30)) == 0) path = file;
-    return path;
+    if (process.waitForExit(Seconds(30)) == 0) source.path = source.file;
+    return source.path;
+  }
+
+  // Plays `recording` with `option` from the scratch folder.
+  void play(const std::string& option, const std::string& recording) {
+    tm_test::GameProcess::Options options;
+    options.display = display->name();
+    options.workingDirectory = folder.string();
+    options.arguments = {option, recording};
+    game = std::make_unique<tm_test::GameProcess>(options);
   }
 
   fs::path folder;
 };
+
+TEST_F(RecordedTitleTest, EscapeOrTheCloseControlEndsAReplayEarly) {
+  const std::string& source = sourceRecording();
+  ASSERT_FALSE(source.empty()) << "no recording: " << (game ? game->transcript() : "");
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "close control");
+    play("--replay", source);
+    const Window window = tm_test::awaitTitledWindow(*x, *game, Seconds(90));
+    ASSERT_NE(window, 0u);
+    if (escape) {
+      x->pointAt(window, 10, 10);
+      x->keyTap("Escape");
+    } else {
+      x->requestClose(window);
+    }
+    EXPECT_EQ(game->waitForExit(Seconds(60)), 0);
+    EXPECT_GE(game->waitForLineStartingWith("Replay ended by the viewer at frame ", Seconds(0)), 0)
+        << game->transcript();
+  }
+}
+
+class ReplayFaultTest : public RecordedTitleTest, public ::testing::WithParamInterface<FaultCase> {};
 
 void damage(const fs::path& file, const fs::path& tree, Damage how) {
   const auto size = fs::file_size(file);
@@ -242,11 +272,7 @@ TEST_P(ReplayFaultTest, EndsWithItsReasonAndStatusOne) {
   fs::copy_file(source, file);
   damage(file, folder / vorn::facts::assetTree.directory, c.damage);
 
-  tm_test::GameProcess::Options options;
-  options.display = display->name();
-  options.workingDirectory = folder.string();
-  options.arguments = {"--timedemo", file.string()};
-  game = std::make_unique<tm_test::GameProcess>(options);
+  play("--timedemo", file.string());
   EXPECT_EQ(game->waitForExit(Seconds(120)), 1) << "128 + n is signal n\n" << game->transcript();
   const bool playsFirst = c.line.rfind("The recording ends", 0) == 0;
   const std::string expected = playsFirst ? c.line : "Cannot play the recording '" + file.string() + "': " + c.line;
