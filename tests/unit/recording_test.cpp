@@ -17,6 +17,7 @@
 #include "app/RecordingFormat.h"
 #include "app/RecordingPlatform.h"
 #include "app/ReplayPlatform.h"
+#include "tests/gl/ScratchDir.h"
 
 namespace {
 
@@ -24,20 +25,10 @@ namespace fs = std::filesystem;
 using namespace vorn;
 using namespace vorn::recording;
 
-// A folder of this test's own, removed at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tm-recording-test-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  std::string file(const std::string& name) const { return (path / name).string(); }
-  fs::path path;
-};
+// A file of the scratch folder.
+std::string fileIn(const tm_test::ScratchDir& folder, const std::string& name) {
+  return (folder.path() / name).string();
+}
 
 // ---- the bytes -----------------------------------------------------------------------
 
@@ -389,7 +380,7 @@ class RecordedGame : public ::testing::Test {
   // Where the frames begin: magic, version, the header block.
   std::size_t framesStart() const { return sizeof kMagic + 4 + 5 + encodeHeader(header).size() + 4; }
 
-  std::string path() const { return folder.file("game.tmr"); }
+  std::string path() const { return fileIn(folder, "game.tmr"); }
 
   Recording load() {
     Recording recording;
@@ -398,7 +389,7 @@ class RecordedGame : public ::testing::Test {
     return recording;
   }
 
-  ScratchFolder folder;
+  tm_test::ScratchDir folder;
   RecordingHeader header;
   GameRun original;
 };
@@ -576,13 +567,13 @@ INSTANTIATE_TEST_SUITE_P(DamagedAndForeign, RecordingFaults, ::testing::ValuesIn
 TEST(RecordingFaults, GarbageFramesWithIntactChecksumsAreRefusedNotPlayed) {
   // Blocks of random payload whose checks are right: only the frame decoder stands
   // between them and a replay. It must refuse each (or read it whole), never crash.
-  ScratchFolder folder;
+  tm_test::ScratchDir folder;
   RecordingHeader header;
   for (std::uint32_t seed = 1; seed <= 200; ++seed) {
     std::mt19937 random(seed);
     std::string problem;
     {
-      auto writer = RecordingWriter::create(folder.file("garbage.tmr"), header, problem);
+      auto writer = RecordingWriter::create(fileIn(folder, "garbage.tmr"), header, problem);
       ASSERT_TRUE(writer);
     }
     std::vector<std::uint8_t> payload(1 + random() % 300);
@@ -592,10 +583,10 @@ TEST(RecordingFaults, GarbageFramesWithIntactChecksumsAreRefusedNotPlayed) {
     out.u32(static_cast<std::uint32_t>(payload.size()));
     block.insert(block.end(), payload.begin(), payload.end());
     out.u32(crc32(block.data(), block.size()));
-    std::ofstream(folder.file("garbage.tmr"), std::ios::app | std::ios::binary)
+    std::ofstream(fileIn(folder, "garbage.tmr"), std::ios::app | std::ios::binary)
         .write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
     Recording recording;
-    if (loadRecording(folder.file("garbage.tmr"), recording, problem)) {
+    if (loadRecording(fileIn(folder, "garbage.tmr"), recording, problem)) {
       FrameReader reader(recording);
       FrameRecord frame;
       std::uint64_t frames = 0;
@@ -608,16 +599,16 @@ TEST(RecordingFaults, GarbageFramesWithIntactChecksumsAreRefusedNotPlayed) {
 }
 
 TEST(RecordingFaults, AFileThatCannotBeWrittenOrIsNoFileIsNamedWithItsReason) {
-  ScratchFolder folder;
+  tm_test::ScratchDir folder;
   std::string problem;
-  EXPECT_FALSE(RecordingWriter::create(folder.file("no/such/folder.tmr"), RecordingHeader(), problem));
+  EXPECT_FALSE(RecordingWriter::create(fileIn(folder, "no/such/folder.tmr"), RecordingHeader(), problem));
   EXPECT_EQ(problem, "No such file or directory");
   EXPECT_FALSE(RecordingWriter::create("/dev/full", RecordingHeader(), problem));
   EXPECT_EQ(problem, "No space left on device");
   // A named pipe with no writer would block a reader that waited on it.
-  ASSERT_EQ(mkfifo(folder.file("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(fileIn(folder, "pipe").c_str(), 0600), 0);
   Recording recording;
-  EXPECT_FALSE(loadRecording(folder.file("pipe"), recording, problem));
+  EXPECT_FALSE(loadRecording(fileIn(folder, "pipe"), recording, problem));
   EXPECT_EQ(problem, "it is not a file");
 }
 
