@@ -122,38 +122,52 @@ bool ByteReader::text(std::string& value, std::size_t maxBytes) {
 
 namespace {
 
-struct KeyName {
-  Key key;
-  std::uint8_t code;
+struct KeyEntry {
+  std::uint8_t code;  // 0xff: none
   const char* name;
 };
-// The file's key codes. A key the game learns to read gets the next free code here.
-constexpr KeyName kKeys[] = {
-    {Key::Escape, 0, "Escape"},  {Key::Enter, 1, "Enter"},   {Key::Space, 2, "space"},  {Key::W, 3, "W"},
-    {Key::A, 4, "A"},            {Key::S, 5, "S"},           {Key::D, 6, "D"},          {Key::F2, 7, "F2"},
-    {Key::F3, 8, "F3"},          {Key::F4, 9, "F4"},         {Key::F5, 10, "F5"},       {Key::F6, 11, "F6"},
-    {Key::F7, 12, "F7"},         {Key::F8, 13, "F8"},        {Key::F9, 14, "F9"},       {Key::Digit1, 15, "1"},
-    {Key::Digit2, 16, "2"},      {Key::Digit3, 17, "3"},     {Key::Digit4, 18, "4"},    {Key::Digit5, 19, "5"},
-    {Key::P, 20, "P"},           {Key::M, 21, "M"},
-};
 
-const KeyName* keyEntry(Key key) {
-  for (const KeyName& entry : kKeys)
-    if (entry.key == key) return &entry;
-  return nullptr;
+// The file's key codes. A key the game learns to read gets the next free code here;
+// the compiler warns of a key left out.
+KeyEntry keyEntry(Key key) {
+  switch (key) {
+    case Key::Escape: return {0, "Escape"};
+    case Key::Enter: return {1, "Enter"};
+    case Key::Space: return {2, "space"};
+    case Key::W: return {3, "W"};
+    case Key::A: return {4, "A"};
+    case Key::S: return {5, "S"};
+    case Key::D: return {6, "D"};
+    case Key::F2: return {7, "F2"};
+    case Key::F3: return {8, "F3"};
+    case Key::F4: return {9, "F4"};
+    case Key::F5: return {10, "F5"};
+    case Key::F6: return {11, "F6"};
+    case Key::F7: return {12, "F7"};
+    case Key::F8: return {13, "F8"};
+    case Key::F9: return {14, "F9"};
+    case Key::Digit1: return {15, "1"};
+    case Key::Digit2: return {16, "2"};
+    case Key::Digit3: return {17, "3"};
+    case Key::Digit4: return {18, "4"};
+    case Key::Digit5: return {19, "5"};
+    case Key::P: return {20, "P"};
+    case Key::M: return {21, "M"};
+  }
+  return {0xff, nullptr};
 }
+
+// Keys are numbered from 0 without gaps; this many cover every key there may be.
+constexpr int kKeySearchLimit = 128;
 
 }  // namespace
 
-std::uint8_t keyCode(Key key) {
-  const KeyName* entry = keyEntry(key);
-  return entry ? entry->code : 0xff;
-}
+std::uint8_t keyCode(Key key) { return keyEntry(key).code; }
 
 bool keyOfCode(std::uint8_t code, Key& key) {
-  for (const KeyName& entry : kKeys)
-    if (entry.code == code) {
-      key = entry.key;
+  for (int i = 0; i < kKeySearchLimit; ++i)
+    if (code != 0xff && keyEntry(static_cast<Key>(i)).code == code) {
+      key = static_cast<Key>(i);
       return true;
     }
   return false;
@@ -188,7 +202,7 @@ std::string describeCall(Call call) {
   const auto code = static_cast<std::uint8_t>(call);
   if (code >= static_cast<std::uint8_t>(Call::FirstKey) &&
       keyOfCode(static_cast<std::uint8_t>(code - static_cast<std::uint8_t>(Call::FirstKey)), key))
-    return std::string("asks for key ") + keyEntry(key)->name;
+    return std::string("asks for key ") + keyEntry(key).name;
   return "makes call " + std::to_string(code);
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "app/CommandLine.h"
@@ -146,6 +147,20 @@ TEST(RecordingFormat, FramesRoundTripAndARepeatedFrameCostsAFewBytes) {
   second.endMilliseconds += 17;
   encodeFrame(second, context, again);
   EXPECT_LE(again.size() - once, 6u) << "head, answers, gap and time, milliseconds";
+}
+
+TEST(RecordingFormat, EveryKeyHasACodeOfItsOwnAndANameInReports) {
+  std::set<std::string> names;
+  for (int i = 0; i <= static_cast<int>(Key::M); ++i) {
+    const Key key = static_cast<Key>(i);
+    Key back;
+    ASSERT_TRUE(keyOfCode(keyCode(key), back)) << i;
+    EXPECT_EQ(back, key);
+    EXPECT_TRUE(isKnownCall(static_cast<std::uint8_t>(keyCall(key))));
+    names.insert(describeCall(keyCall(key)));
+  }
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(Key::M) + 1);
+  EXPECT_EQ(describeCall(keyCall(Key::F2)), "asks for key F2");
 }
 
 TEST(RecordingFormat, TellsTheFirstDifferenceOfTwoStates) {
