@@ -15,6 +15,7 @@ if [[ -z "${DISPLAY:-}" ]]; then
   echo "in a virtual display and saves screenshots to $shots."
   echo "To play yourself without a screen of your own:  xvfb-run -a -s '-screen 0 1600x1200x24' ./play.sh"
   status=0
+  mkdir -p "$shots"  # the game creates its recording there before any screenshot
   "$root/build/tests/teblin-autoplayer" --screenshots "$shots" --dir "$root/build/run" \
     --record "$shots/game.tmr" || status=$?
   echo "Screenshots of the title, the game and the result: $shots"
