@@ -44,6 +44,62 @@ CommandLineResult readCommandLine(int argc, const char* const* argv) {
   return result;
 }
 
+namespace {
+
+struct RecordingOption {
+  const char* name;
+  RecordingMode mode;
+  const char* usage;
+};
+constexpr RecordingOption kRecordingOptions[] = {
+    {"--record", RecordingMode::Record, "teblin-marquo --record FILE [width height [fullscreen [refresh-rate]]]"},
+    {"--replay", RecordingMode::Replay, "teblin-marquo --replay FILE"},
+    {"--timedemo", RecordingMode::Timedemo, "teblin-marquo --timedemo FILE"},
+};
+
+const RecordingOption* recordingOption(const char* argument) {
+  for (const RecordingOption& option : kRecordingOptions)
+    if (std::string(argument) == option.name) return &option;
+  return nullptr;
+}
+
+}  // namespace
+
+Invocation readInvocation(int argc, const char* const* argv) {
+  Invocation invocation;
+  for (int i = 2; i < argc; ++i)
+    if (const RecordingOption* misplaced = recordingOption(argv[i])) {
+      invocation.problem = std::string(misplaced->name) + " must come first: " + misplaced->usage;
+      return invocation;
+    }
+  const RecordingOption* option = argc > 1 ? recordingOption(argv[1]) : nullptr;
+  if (!option) {
+    if (argc > 1 && std::string(argv[1]).rfind("--", 0) == 0)
+      invocation.problem = std::string("unknown option ") + argv[1] +
+                           ": the options are --record FILE, --replay FILE and --timedemo FILE";
+    else
+      invocation.commandLine = readCommandLine(argc, argv);
+    return invocation;
+  }
+  invocation.mode = option->mode;
+  if (argc < 3) {
+    invocation.problem = std::string(option->name) + " needs a FILE: " + option->usage;
+    return invocation;
+  }
+  invocation.file = argv[2];
+  if (option->mode != RecordingMode::Record) {
+    if (argc > 3)
+      invocation.problem = std::string(option->name) + " takes nothing after its FILE (the window is the recorded one): " +
+                           option->usage;
+    return invocation;
+  }
+  // The positional arguments as if the option and its file were not there.
+  std::vector<const char*> rest = {argv[0]};
+  rest.insert(rest.end(), argv + 3, argv + argc);
+  invocation.commandLine = readCommandLine(static_cast<int>(rest.size()), rest.data());
+  return invocation;
+}
+
 std::string windowSizeProblem(const LaunchOptions& options, int screenWidth, int screenHeight) {
   const std::string size = std::to_string(options.windowWidth) + " x " + std::to_string(options.windowHeight);
   if (options.windowWidth < 1 || options.windowHeight < 1)

@@ -25,6 +25,25 @@ struct CommandLineResult {
 // read by formatted extraction, so "800px" reads as 800 and the rest is ignored.
 CommandLineResult readCommandLine(int argc, const char* const* argv);
 
+// What a run does with recordings: nothing, records its game to a file, or plays a
+// recorded game back at the recorded pace or as fast as it can (a timedemo).
+enum class RecordingMode { None, Record, Replay, Timedemo };
+
+// The whole command line: an optional recording option first, then what remains.
+struct Invocation {
+  RecordingMode mode = RecordingMode::None;
+  std::string file;                // the recording, for every mode but None
+  CommandLineResult commandLine;   // the positional arguments (None and Record only)
+  std::string problem;             // not empty: the command line is refused, status 1
+};
+
+// Reads `--record FILE [width height [fullscreen [refresh-rate]]]`, `--replay FILE`,
+// `--timedemo FILE`, or the positional arguments alone, read as readCommandLine reads
+// them. An unknown option first, a missing FILE, anything after a replay's FILE, or a
+// recording option in any other place is a problem. Without a recording option the
+// result is readCommandLine's.
+Invocation readInvocation(int argc, const char* const* argv);
+
 // Why the window system cannot make a window of the asked size, or an empty text when
 // it can. Width and height must be at least 1 (the window library aborts the process on
 // a negative size); a window that is not full screen must fit the screen, whose size in

@@ -5,6 +5,7 @@
 
 #include "app/GameConfig.h"
 #include "app/GameFlow.h"
+#include "app/GameRecording.h"
 #include "app/GameSound.h"
 #include "app/GameState.h"
 #include "base/Console.h"
@@ -22,6 +23,13 @@ void stopOnGlError(Platform& platform) {
   exitFatal();
 }
 
+// A recording keeps the game's state at every second of game time: a replay that
+// differs is caught within a second of where it started to.
+void noteGameSecond(Game& game, Screen screen, int countdownBefore) {
+  if (game.recording && screen == Screen::Game && game.loop.countdown < countdownBefore)
+    game.recording->checkpoint(game.scene);
+}
+
 }  // namespace
 
 void runFrameLoop(Game& game) {
@@ -35,6 +43,7 @@ void runFrameLoop(Game& game) {
     stopOnGlError(game.platform);
     const int countdown = game.loop.countdown;
     advanceTiming(game.loop, screen, game.platform.time(), game.renderer.culledCount);
+    noteGameSecond(game, screen, countdown);
     if (isLastSecondsTick(screen, countdown, game.loop.countdown))
       game.events.push_back({GameEvent::Kind::CountdownTick, game.scene.camera->getPosition()});
     updateHitCue(game.hitCue, screen == Screen::Game ? static_cast<float>(game.loop.frameTime) : 0.0f, game.events);

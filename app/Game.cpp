@@ -1,30 +1,28 @@
 #include "app/Game.h"
 
 #include <GL/glew.h>
-#include <iostream>
 
 #include "app/CommandLine.h"
 #include "app/GameConfig.h"
+#include "app/GameRecording.h"
 #include "app/GameSound.h"
 #include "app/GameState.h"
 #include "app/GlfwPlatform.h"
-#include "base/Console.h"
 
 namespace vorn {
 
 WindowSize windowSize;
 
 int runGame(int argc, char** argv) {
-  const CommandLineResult commandLine = readCommandLine(argc, argv);
-  for (const std::string& line : commandLine.lines) std::cout << line << std::endl;
-  if (commandLine.failed) exitFatal();
-  windowSize.windowWidth = commandLine.options.windowWidth;
-  windowSize.windowHeight = commandLine.options.windowHeight;
+  GameRecording recording(readInvocation(argc, argv));
+  windowSize.windowWidth = recording.launchOptions().windowWidth;
+  windowSize.windowHeight = recording.launchOptions().windowHeight;
 
-  const std::unique_ptr<Platform> window = openGameWindow(commandLine.options);
-  Game game(*window);
+  const std::unique_ptr<Platform> window = openGameWindow(recording.launchOptions());
+  Game game(recording.platformOver(*window));
+  game.recording = &recording;
   // Full screen may not get the size asked for: every screen lays out for the size given.
-  const PixelSize given = window->drawingAreaSize();
+  const PixelSize given = game.platform.drawingAreaSize();
   windowSize.windowWidth = given.width;
   windowSize.windowHeight = given.height == 0 ? 1 : given.height;
 
@@ -35,11 +33,12 @@ int runGame(int argc, char** argv) {
   setUpRendering(game.scene, game.renderer);
   game.sound = openGameSound();
   runFrameLoop(game);
+  const int status = recording.finish(game.scene);
 
   releaseScene(game.scene);
   game.renderer.shadowMap = ShadowMap();  // released while the context exists
   game.platform.terminate();
-  return 0;
+  return status;
 }
 
 }  // namespace vorn

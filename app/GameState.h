@@ -12,6 +12,8 @@
 
 namespace vorn {
 
+class GameRecording;
+
 // The window (through the window-system seam), the long-lived scene objects, the
 // lighting state, the input state, the frame loop's state and the sound.
 struct Game {
@@ -25,6 +27,7 @@ struct Game {
   GameEvents events;  // what happened in the current pass; handed on after its swap
   HitCue hitCue;      // the crosshair's cue of a recent hit
   SoundPlayer sound;  // silent until runGame() opens the device
+  GameRecording* recording = nullptr;  // the run's recording or replay, if it has one
 };
 
 }  // namespace vorn

@@ -12,6 +12,8 @@
 # it was made cheaper, and with a colour-only shader (TM_BENCH_LIT_ROUNDS rounds,
 # default 31, medians), and the pictures of the first two are compared; the script
 # stops there when they differ by more than 2/255 on average in a channel.
+# Last, a whole game recorded by the automated player is played back as a timedemo at
+# 800 x 600 and 1280 x 720 (TM_BENCH_TIMEDEMO_ROUNDS runs each, default 3).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -33,7 +35,7 @@ fi
 
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" --target teblin-bench teblin-bench-gl teblin-bench-lit teblin-lit-pictures teblin-marquo \
-  game_assets -j"$(nproc)"
+  teblin-autoplayer game_assets -j"$(nproc)"
 
 if [[ ! -d "$baseline_tree" ]]; then
   git -C "$root" worktree add --detach "$baseline_tree" "$baseline_commit" >/dev/null
@@ -135,4 +137,20 @@ peak_memory() {
   kill "$game" "$xvfb_pid"; wait "$game" 2>/dev/null || true
 }
 peak_memory | tee "$results/peak_memory.txt"
+
+# A whole real game as a timedemo: the automated player plays one game at each window
+# size while the game records it (title to result screen), and the recording is played
+# back as fast as frames can be drawn, TM_BENCH_TIMEDEMO_ROUNDS times (default 3), each
+# in a display of its own. One line per run: size, recording bytes, the timedemo's line.
+timedemo_rounds="${TM_BENCH_TIMEDEMO_ROUNDS:-3}"
+timedemo() {  # timedemo WIDTH HEIGHT
+  local recording="$results/game-$1x$2.tmr"
+  "$build_dir/tests/teblin-autoplayer" --dir "$build_dir/run" --width "$1" --height "$2" --record "$recording" \
+    >"$results/game-$1x$2.autoplayer.txt" || true
+  for _ in $(seq "$timedemo_rounds"); do
+    echo "$1 x $2, $(stat -c %s "$recording") bytes, $(xvfb-run -a -s '-screen 0 1600x1200x24' \
+      "$build_dir/teblin-marquo" --timedemo "$recording" | tail -1)"
+  done
+}
+{ timedemo 800 600; timedemo 1280 720; } | tee "$results/timedemo.txt"
 echo "Results in $results"

@@ -97,6 +97,7 @@ class Player {
     game.workingDirectory = options_.gameDirectory;
     game.display = display;
     game.arguments = {std::to_string(options_.width), std::to_string(options_.height)};
+    if (!options_.recordFile.empty()) game.arguments.insert(game.arguments.begin(), {"--record", options_.recordFile});
     processStart_ = Clock::now();
     game_ = std::make_unique<tm_test::GameProcess>(game);
     window_ = tm_test::awaitTitledWindow(*x_, *game_, Seconds(120));

@@ -17,6 +17,7 @@ struct Options {
   std::string screenshotDir;  // where title, game and result screenshots go; empty: none
   std::string gameBinary;     // the game executable
   std::string gameDirectory;  // the folder that holds the asset tree
+  std::string recordFile;     // the game records itself into this file (--record); empty: no recording
   int width = 800;
   int height = 600;
   double screenshotInterval = 5.0;  // seconds between game screenshots

@@ -1,5 +1,6 @@
 // teblin-autoplayer: plays one game of Teblin Marquo to the end and exits with the
 // game's status. `--help` lists the options.
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -10,24 +11,39 @@
 namespace {
 
 // One option that takes a value: its flag, what the value is, what it does, and where
-// it goes.
+// it goes (false for a value it cannot take).
 struct ValueOption {
   const char* flag;
   const char* value;
   const char* help;
-  std::function<void(autoplayer::Options&, const std::string&)> apply;
+  std::function<bool(autoplayer::Options&, const std::string&)> apply;
 };
+
+// A window side in pixels: a whole number from 1 up.
+bool readSide(const std::string& text, int& side) {
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != '\0' || value < 1 || value > 32767) return false;
+  side = static_cast<int>(value);
+  return true;
+}
 
 const std::vector<ValueOption>& valueOptions() {
   static const std::vector<ValueOption> options = {
       {"--display", ":N", "play on this X display (default: a private virtual display of its own)",
-       [](autoplayer::Options& o, const std::string& v) { o.display = v; }},
+       [](autoplayer::Options& o, const std::string& v) { return !(o.display = v).empty(); }},
       {"--screenshots", "DIR", "keep screenshots of the title, the game and the result in DIR",
-       [](autoplayer::Options& o, const std::string& v) { o.screenshotDir = v; }},
+       [](autoplayer::Options& o, const std::string& v) { return !(o.screenshotDir = v).empty(); }},
       {"--game", "BINARY", "the game program to play (default: the one this build made)",
-       [](autoplayer::Options& o, const std::string& v) { o.gameBinary = v; }},
+       [](autoplayer::Options& o, const std::string& v) { return !(o.gameBinary = v).empty(); }},
       {"--dir", "GAME_DIR", "the folder that holds the game's asset tree (default: this build's)",
-       [](autoplayer::Options& o, const std::string& v) { o.gameDirectory = v; }},
+       [](autoplayer::Options& o, const std::string& v) { return !(o.gameDirectory = v).empty(); }},
+      {"--record", "FILE", "record the game into FILE (the game's --record), to replay it later",
+       [](autoplayer::Options& o, const std::string& v) { return !(o.recordFile = v).empty(); }},
+      {"--width", "PIXELS", "the game window's width (default 800)",
+       [](autoplayer::Options& o, const std::string& v) { return readSide(v, o.width); }},
+      {"--height", "PIXELS", "the game window's height (default 600)",
+       [](autoplayer::Options& o, const std::string& v) { return readSide(v, o.height); }},
   };
   return options;
 }
@@ -66,7 +82,9 @@ int main(int argc, char** argv) {
       if (flag == candidate.flag) option = &candidate;
     if (!option) return commandLineError("unknown option '" + flag + "'");
     if (i + 1 >= argc) return commandLineError("option '" + flag + "' needs a value (" + option->value + ")");
-    option->apply(options, argv[++i]);
+    if (!option->apply(options, argv[i + 1]))
+      return commandLineError("option '" + flag + "' cannot take '" + argv[i + 1] + "' (" + option->value + ")");
+    ++i;
   }
   const autoplayer::Result result = autoplayer::play(options);
   std::cout << "[autoplayer] " << (result.won ? "won" : "did not win") << " in " << result.seconds

@@ -1,7 +1,8 @@
 // The automated player drives a whole game in a real window, as the play command does
 // on a machine without a display: it must win it before the countdown ends, and leave
-// the screenshots of the title, the game and the result. The game's sound is recorded
-// on the way: the won screen plays its jingle once.
+// the screenshots of the title, the game and the result, and the game's recording,
+// which must play back to the same win. The game's sound is recorded on the way: the won
+// screen plays its jingle once.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 namespace {
 
 using AutoPlayerTest = tm_test::E2eTest;
+using tm_test::Seconds;
 
 TEST_F(AutoPlayerTest, WinsAGameBeforeTheCountdownEnds) {
   // A folder of this run's own: another test run on the machine uses its own.
@@ -31,6 +33,7 @@ TEST_F(AutoPlayerTest, WinsAGameBeforeTheCountdownEnds) {
   // The automated player starts the game itself, with this process's environment.
   const tm_test::SoundRecording recording;
   for (const auto& [name, value] : recording.environment()) setenv(name.c_str(), value.c_str(), 1);
+  options.recordFile = (shots / "game.tmr").string();
   const autoplayer::Result result = autoplayer::play(options);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_TRUE(result.won) << "points " << result.points << ", shots " << result.shots << ", missed "
@@ -61,6 +64,19 @@ TEST_F(AutoPlayerTest, WinsAGameBeforeTheCountdownEnds) {
   std::cout << "autoplayer: " << (result.won ? "won" : "lost") << " in " << result.seconds << " s, "
             << result.shots << " shots, " << result.missed << " missed, targets seen painted: " << result.points
             << " points" << std::endl;
+
+  // The won game, replayed as fast as it goes. In step to its end means the same calls
+  // in every frame (the won screen's questions are not a game frame's: it came at the
+  // same frame) and the same state every second and at the end (the same points).
+  if (result.won) {
+    startGame({"--timedemo", options.recordFile});
+    EXPECT_EQ(game->waitForExit(Seconds(400)), 0) << game->transcript();
+    EXPECT_EQ(game->waitForLineStartingWith("Replay out of step", Seconds(0)), -1) << game->transcript();
+    ASSERT_FALSE(game->lines().empty());
+    EXPECT_EQ(game->lines().back().rfind("timedemo: ", 0), 0u) << game->transcript();
+    std::cout << "replayed: " << game->lines().back() << "; recording " << std::filesystem::file_size(options.recordFile)
+              << " bytes" << std::endl;
+  }
   // Kept when the game was lost: they show what went wrong.
   if (!HasFailure()) std::filesystem::remove_all(shots);
 }

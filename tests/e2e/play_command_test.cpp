@@ -29,7 +29,7 @@ TEST(PlayCommandTest, WithoutADisplayTheAutomatedPlayerWinsAndNamesItsScreenshot
   const int line = play.waitForLineStartingWith(named, Seconds(0));
   ASSERT_GE(line, 0) << play.transcript();
   const std::filesystem::path folder = play.lines()[line].substr(named.size());
-  for (const char* file : {"title.png", "game-000.png", "result.png"})
+  for (const char* file : {"title.png", "game-000.png", "result.png", "game.tmr"})
     EXPECT_TRUE(std::filesystem::exists(folder / file)) << folder / file;
   // Kept when the game was lost: they show what went wrong.
   if (!HasFailure()) std::filesystem::remove_all(folder);

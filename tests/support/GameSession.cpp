@@ -1,8 +1,10 @@
 #include "support/GameSession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "support/GameSteps.h"
@@ -15,10 +17,45 @@ void GameSession::TearDown() {
     for (const std::string& line : game->lines())
       EXPECT_EQ(line.rfind("ERROR: OpenGL Error: ", 0), std::string::npos) << line;
   }
-  E2eTest::TearDown();
+  E2eTest::TearDown();  // a game still running is killed: its recording keeps what it wrote
+  keepRecordingOfAFailure();
+}
+
+const std::string& GameSession::recordingPath() {
+  if (recording.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tm-e2e-recording-XXXXXX").string();
+    if (mkdtemp(pattern.data())) recordingFolder = pattern;
+    recording = recordingFolder + "/game.tmr";
+  }
+  return recording;
+}
+
+void GameSession::keepRecordingOfAFailure() {
+  if (recordingFolder.empty()) return;
+  std::error_code ignored;
+  if (!HasFailure() || !std::filesystem::exists(recording)) {
+    std::filesystem::remove_all(recordingFolder, ignored);
+    return;
+  }
+  std::string kept = recording;
+  if (const char* directory = std::getenv("TM_SCREENSHOT_DIR"); directory && *directory) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name() + ".tmr";
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::filesystem::create_directories(directory, ignored);
+    const std::string copy = std::string(directory) + "/" + name;
+    std::error_code copied;
+    std::filesystem::copy_file(recording, copy, std::filesystem::copy_options::overwrite_existing, copied);
+    if (!copied) {
+      kept = copy;
+      std::filesystem::remove_all(recordingFolder, ignored);
+    }
+  }
+  std::cout << "the failed game's recording: " << kept << " (play it again with --replay)" << std::endl;
 }
 
 Window GameSession::launch(std::vector<std::string> arguments, std::map<std::string, std::string> environment) {
+  arguments.insert(arguments.begin(), {"--record", recordingPath()});
   GameProcess& process = startGame(std::move(arguments), std::move(environment));
   bool titled = false;
   window = awaitTitledWindow(*x, process, Seconds(90), &titled);

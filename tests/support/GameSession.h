@@ -7,6 +7,10 @@ namespace tm_test {
 // its titled window and for the title sequence to offer "Press Enter to continue!",
 // and starts a game by holding Enter as a player does. Every test also checks that
 // the game never reported an OpenGL error.
+// The game records itself (--record) into a scratch folder of the test's own. A test
+// that fails keeps the recording, so that what it saw can be played again: copied
+// beside the screenshots when TM_SCREENSHOT_DIR names a folder, else left in the
+// scratch folder; the path is printed either way.
 class GameSession : public E2eTest {
  public:
   // The window size launch() asks for by default.
@@ -17,9 +21,11 @@ class GameSession : public E2eTest {
 
   void TearDown() override;
 
-  // Starts the program (default 800 x 600), with `environment` added to the test's, and
-  // waits for its window with the game's title.
+  // Starts the program (default 800 x 600), with `environment` added to the test's,
+  // recording into recordingPath(), and waits for its window with the game's title.
   Window launch(std::vector<std::string> arguments = {}, std::map<std::string, std::string> environment = {});
+  // Where launch() records the game.
+  const std::string& recordingPath();
   // Waits until the title sequence shows "Press Enter to continue!" (15 s after start).
   bool waitForPressEnter(Seconds timeout = Seconds(60));
   // Holds Enter with the pointer in the window until a game runs (the culled-count
@@ -38,6 +44,11 @@ class GameSession : public E2eTest {
   void saveScreenshot(const Image& image, const std::string& name) const;
 
   Window window = 0;
+
+ private:
+  void keepRecordingOfAFailure();
+  std::string recordingFolder;
+  std::string recording;
 };
 
 }  // namespace tm_test

@@ -1,0 +1,110 @@
+#include "app/GameRecording.h"
+
+#include <iostream>
+
+#include "app/Scene.h"
+#include "base/Console.h"
+#include "base/Facts.h"
+
+namespace vorn {
+
+namespace {
+
+// The game and level a recording is made with, and must be played with.
+recording::PlayingGame thisGame() {
+  recording::PlayingGame game;
+  game.gameVersion = TM_GAME_VERSION;
+  game.levelModelPath = facts::gamePath(facts::assetFiles.levelModel);
+  game.levelWorldPath = facts::assetTreePath(facts::worldFileGamePath());
+  game.levelModelCrc = recording::fileCrc32(game.levelModelPath);
+  game.levelWorldCrc = recording::fileCrc32(game.levelWorldPath);
+  return game;
+}
+
+[[noreturn]] void refuse(const std::string& line) {
+  std::cout << line << std::endl;
+  exitFatal();
+}
+
+void writeLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::cout << line << std::endl;
+}
+
+recording::StateNames namesOf(const Scene& scene) {
+  recording::StateNames names;
+  for (const auto& [name, colour] : scene.playerState->getColours()) names.paints.push_back(name);
+  for (const scene::Mesh& mesh : scene.level->meshes) names.meshes.push_back(mesh.name);
+  return names;
+}
+
+}  // namespace
+
+recording::StateFingerprint fingerprintOf(const Scene& scene) {
+  recording::StateFingerprint state;
+  state.points = scene.level->points;
+  for (const auto& [name, colour] : scene.playerState->getColours()) state.paint.push_back(colour[3]);
+  for (const scene::Mesh& mesh : scene.level->meshes) state.painted.push_back(mesh.painted);
+  for (int i = 0; i < 3; ++i) state.position[i] = scene.playerPosition[i];
+  state.liveShots = static_cast<std::uint64_t>(scene.physics->getShotSpheres().size());
+  return state;
+}
+
+GameRecording::GameRecording(const Invocation& invocation) : mode(invocation.mode) {
+  if (!invocation.problem.empty()) refuse(invocation.problem);
+  const CommandLineResult& commandLine = invocation.commandLine;
+  if (mode == RecordingMode::None || mode == RecordingMode::Record) {
+    writeLines(commandLine.lines);
+    if (commandLine.failed) exitFatal();
+    options = commandLine.options;
+  }
+  if (mode == RecordingMode::None) return;
+
+  const recording::PlayingGame game = thisGame();
+  std::string problem;
+  if (mode == RecordingMode::Record) {
+    recording::RecordingHeader header;
+    header.gameVersion = game.gameVersion;
+    header.levelModelCrc = game.levelModelCrc;
+    header.levelWorldCrc = game.levelWorldCrc;
+    header.options = options;
+    header.commandLineLines = commandLine.lines;
+    writer = recording::RecordingWriter::create(invocation.file, header, problem);
+    if (!writer) refuse("Cannot record into '" + invocation.file + "': " + problem);
+    return;
+  }
+  played = std::make_unique<recording::Recording>();
+  if (!recording::loadRecording(invocation.file, *played, problem) ||
+      !(problem = recording::mismatchProblem(played->header, game)).empty())
+    refuse("Cannot play the recording '" + invocation.file + "': " + problem);
+  options = played->header.options;
+  writeLines(played->header.commandLineLines);
+}
+
+Platform& GameRecording::platformOver(Platform& window) {
+  switch (mode) {
+    case RecordingMode::None: return window;
+    case RecordingMode::Record:
+      recorder = std::make_unique<RecordingPlatform>(window, std::move(writer));
+      return *recorder;
+    case RecordingMode::Replay:
+    case RecordingMode::Timedemo:
+      replayer = std::make_unique<ReplayPlatform>(
+          *played, window, mode == RecordingMode::Replay ? ReplayPlatform::Pace::Recorded : ReplayPlatform::Pace::Unpaced,
+          std::cout);
+      return *replayer;
+  }
+  return window;
+}
+
+void GameRecording::checkpoint(const Scene& scene) {
+  if (recorder) recorder->checkpoint(fingerprintOf(scene));
+  if (replayer) replayer->checkpoint(fingerprintOf(scene), namesOf(scene));
+}
+
+int GameRecording::finish(const Scene& scene) {
+  if (recorder) recorder->finish(fingerprintOf(scene));
+  if (replayer) return replayer->finish(fingerprintOf(scene), namesOf(scene));
+  return 0;
+}
+
+}  // namespace vorn

@@ -1,0 +1,55 @@
+#pragma once
+// This run's recording, chosen by the command line: none, one being written
+// (--record), or one being played back (--replay, --timedemo). It decides which
+// platform the game plays with (the live window, the recording side wrapped around it,
+// or the playback side), takes the game's fingerprint every second of game time and at
+// the end, and gives the run its exit status.
+//
+// Does: choose, open, check, fingerprint. Does not: encode (app/RecordingFormat),
+// touch files (app/RecordingFile), answer questions (app/RecordingPlatform,
+// app/ReplayPlatform).
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "app/Platform.h"
+#include "app/RecordingPlatform.h"
+#include "app/ReplayPlatform.h"
+
+namespace vorn {
+
+struct Scene;
+
+// The game's state as a recording keeps it: points, paint per colour, painted meshes,
+// the player's position, the live shots.
+recording::StateFingerprint fingerprintOf(const Scene& scene);
+
+class GameRecording {
+ public:
+  // Writes the command line's console lines (for a replay, the recorded run's, so that
+  // its output is the recorded one line for line), then creates the file to record
+  // into, or reads and checks the one to play. Everything it refuses is fatal: the
+  // reason on standard output, the console pause, status 1, before any window opens.
+  explicit GameRecording(const Invocation& invocation);
+
+  // The window to open: the command line's, or the recorded one for a replay.
+  const LaunchOptions& launchOptions() const { return options; }
+
+  // The platform the game plays with, over the live window; call once.
+  Platform& platformOver(Platform& window);
+
+  // After a pass in which a second of game time went by.
+  void checkpoint(const Scene& scene);
+  // After the frame loop: the end state; returns the run's exit status (0 for a game
+  // played or recorded; a replay's is ReplayPlatform::finish's).
+  int finish(const Scene& scene);
+
+ private:
+  RecordingMode mode;
+  LaunchOptions options;
+  std::unique_ptr<recording::RecordingWriter> writer;  // until the game's platform takes it
+  std::unique_ptr<recording::Recording> played;
+  std::unique_ptr<RecordingPlatform> recorder;
+  std::unique_ptr<ReplayPlatform> replayer;
+};
+
+}  // namespace vorn
