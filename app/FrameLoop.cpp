@@ -30,6 +30,17 @@ void noteGameSecond(Game& game, Screen screen, int countdownBefore) {
     game.recording->checkpoint(game.scene);
 }
 
+// What follows a pass's timing step: the last seconds' tick joins the pass's events, a
+// recording notes a second of game time, and the crosshair's cue and the sound take up
+// what happened. `countdownBefore` is the countdown before the timing step.
+void handOnThePass(Game& game, Screen screen, int countdownBefore) {
+  if (isLastSecondsTick(screen, countdownBefore, game.loop.countdown))
+    game.events.push_back({GameEvent::Kind::CountdownTick, game.scene.camera->getPosition()});
+  noteGameSecond(game, screen, countdownBefore);
+  updateHitCue(game.hitCue, screen == Screen::Game ? static_cast<float>(game.loop.frameTime) : 0.0f, game.events);
+  hearPass(game.sound, game.events, *game.scene.camera, game.input.soundMuted);
+}
+
 }  // namespace
 
 void runFrameLoop(Game& game) {
@@ -43,11 +54,7 @@ void runFrameLoop(Game& game) {
     stopOnGlError(game.platform);
     const int countdown = game.loop.countdown;
     advanceTiming(game.loop, screen, game.platform.time(), game.renderer.culledCount);
-    noteGameSecond(game, screen, countdown);
-    if (isLastSecondsTick(screen, countdown, game.loop.countdown))
-      game.events.push_back({GameEvent::Kind::CountdownTick, game.scene.camera->getPosition()});
-    updateHitCue(game.hitCue, screen == Screen::Game ? static_cast<float>(game.loop.frameTime) : 0.0f, game.events);
-    hearPass(game.sound, game.events, *game.scene.camera, game.input.soundMuted);
+    handOnThePass(game, screen, countdown);
   }
 }
 

@@ -6,7 +6,9 @@ namespace vorn {
 struct Game;
 
 // Runs passes (viewport, clear, poll, one screen, swap, fatal GL error check, timing,
-// sound) until the window is asked to close. The timer is reset only by game frames.
+// then the pass's events handed on: the recording's second, the crosshair's cue, the
+// sound) until the window is asked to close. The timer is reset only by game frames and
+// paused passes.
 void runFrameLoop(Game& game);
 
 }  // namespace vorn

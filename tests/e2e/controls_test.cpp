@@ -33,6 +33,10 @@ const tm_test::Image::Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255};
 
 // The bush 12 units ahead of the start view: a little right of and below the centre.
 constexpr int kBushDx = 15, kBushDy = 25;
+// Below this share of changed squares two views are the same view (see changedShare):
+// the arrow to the cube with its label changes about 0.02 of an 800 x 600 view, one lost
+// 4-pixel move about 0.39.
+constexpr double kStillShare = 0.1;
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(Seconds(seconds)); }
 
@@ -56,19 +60,23 @@ class ControlsTest : public tm_test::GameSession {
   // enough to catch a cue that shows for a quarter of a second.
   Image centre(int half = 40) { return x->capture(window, kWidth / 2 - half, kHeight / 2 - half, 2 * half, 2 * half); }
 
-  // Fires one ball: the button held for a moment, then let go.
-  void fire() {
-    x->buttonDown(1);
-    sleepFor(0.15);
-    x->buttonUp(1);
-  }
-
   // Watches the centre of the view until `shows` is true of it (true), or `timeout` ends.
-  bool watchCentre(const std::function<bool(const Image&)>& shows, Seconds timeout) {
-    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
-    while (Clock::now() < end && game->running())
-      if (shows(centre())) return true;
-    return false;
+  // With `fire`, it fires one ball first, watching from the moment the button goes down
+  // (the button is let go a moment later): a cue lasts only a quarter of a second.
+  bool watchCentre(const std::function<bool(const Image&)>& shows, Seconds timeout, bool fire = false) {
+    const auto start = Clock::now(), end = start + std::chrono::duration_cast<Clock::duration>(timeout);
+    const auto letGo = start + std::chrono::milliseconds(150);
+    if (fire) x->buttonDown(1);
+    bool held = fire, seen = false;
+    while (!seen && Clock::now() < end && game->running()) {
+      seen = shows(centre());
+      if (held && Clock::now() >= letGo) {
+        x->buttonUp(1);
+        held = false;
+      }
+    }
+    if (held) x->buttonUp(1);
+    return seen;
   }
 };
 
@@ -166,10 +174,11 @@ TEST_F(ControlsTest, AGameStartsAtTheStartViewWhereverThePointerWasAndTurnsByEve
   const Image turned = waitForScreen([&](const Image& image) { return image.meanDifference(start) > 5.0; }, Seconds(10));
   ASSERT_GT(turned.width, 0) << "the small moves did not turn the view";
   x->moveBy(-kSteps * kStepX, -kSteps * kStepY);
-  const Image back = waitForScreen([&](const Image& image) { return image.meanDifference(start) < 0.5; }, Seconds(15));
+  // The arrow to the cube and the countdown change on their own; the landscape must not.
+  const Image back = waitForScreen([&](const Image& image) { return image.changedShare(start) < kStillShare; }, Seconds(15));
   saveScreenshot(back.width ? back : screenshot(), "turned-back");
-  ASSERT_GT(back.width, 0) << "the view did not come back: motion was lost (difference "
-                           << screenshot().meanDifference(start) << ")";
+  ASSERT_GT(back.width, 0) << "the view did not come back: motion was lost (share of the view changed "
+                           << screenshot().changedShare(start) << ")";
 }
 
 // ---- aim and hits ----------------------------------------------------------------
@@ -182,12 +191,14 @@ bool showsCrosshair(const Image& around) {
   return whiteArms >= 40 && around.countNear(c - 1, c - 1, c + 1, c + 1, kWhite, 10) == 0;
 }
 
-// The cue of a hit that scored: dark-rimmed ticks on the diagonals between the arms.
+// The cue of a hit that scored: dark-rimmed ticks on the diagonals between the arms. A
+// rim lets a quarter of what lies under it through, so over the brightest paint it is
+// still no lighter than 64 in any channel.
 bool showsScoredCue(const Image& around) {
   const int c = around.width / 2;
   int dark = 0;
   for (const auto& [sx, sy] : {std::pair{1, 1}, {-1, 1}, {-1, -1}, {1, -1}})
-    dark += around.countNear(c + sx * 9 - 4, c + sy * 9 - 4, c + sx * 9 + 4, c + sy * 9 + 4, kBlack, 60) > 0 ? 1 : 0;
+    dark += around.countNear(c + sx * 9 - 4, c + sy * 9 - 4, c + sx * 9 + 4, c + sy * 9 + 4, kBlack, 70) > 0 ? 1 : 0;
   return dark == 4;
 }
 
@@ -218,25 +229,25 @@ TEST_F(ControlsTest, TheCrosshairShowsWhereTheShotGoesNumberKeysSelectAndEachHit
   x->keyTap("5");
   ASSERT_GT(waitForScreen([](const Image& image) { return kScreen.selectedColour(image) == "yellow"; }, Seconds(10)).width, 0);
   bool refusedSeen = false;
-  for (int shot = 0; shot < 3 && !refusedSeen; ++shot) {
-    fire();
-    refusedSeen = watchCentre(showsRefusedCue, Seconds(5));
-  }
+  for (int shot = 0; shot < 3 && !refusedSeen; ++shot) refusedSeen = watchCentre(showsRefusedCue, Seconds(5), true);
   EXPECT_TRUE(refusedSeen) << "no cue for a refused shot";
   EXPECT_EQ(kScreen.pointsLineText(screenshot()), "Points: 0");
 
   // Green on the bush: it scores, and the cue says so.
   x->keyTap("3");
   ASSERT_GT(waitForScreen([](const Image& image) { return kScreen.selectedColour(image) == "green"; }, Seconds(10)).width, 0);
-  fire();
+  // A ball can glance off the round bush between two hit tests: a few tries while
+  // nothing has scored, each watched from its press.
   Image cue;
-  EXPECT_TRUE(watchCentre(
-      [&cue](const Image& image) {
-        cue = image;
-        return showsScoredCue(image);
-      },
-      Seconds(5)))
-      << "no cue for a shot that scored";
+  bool scoredSeen = false;
+  for (int shot = 0; shot < 3 && !scoredSeen && kScreen.pointsLineText(screenshot()) == "Points: 0"; ++shot)
+    scoredSeen = watchCentre(
+        [&cue](const Image& image) {
+          cue = image;
+          return showsScoredCue(image);
+        },
+        Seconds(5), true);
+  EXPECT_TRUE(scoredSeen) << "no cue for a shot that scored";
   saveScreenshot(cue, "scored-cue");
   EXPECT_GT(waitForScreen([](const Image& image) { return kScreen.pointsLineText(image) == "Points: 150"; }, Seconds(10)).width,
             0);
@@ -285,7 +296,7 @@ TEST_F(ControlsTest, PHoldsTheCountdownAndTheWorldAndPGoesOnWithoutATurn) {
       << "the game did not go on";
   const Image after = screenshot();
   EXPECT_FALSE(showsPausedLine(after));
-  EXPECT_LT(after.meanDifference(before), 0.5) << "the view turned across the pause";
+  EXPECT_LT(after.changedShare(before), kStillShare) << "the view turned across the pause";
   const int secondsBefore = std::stoi(countdownBefore.substr(11));
   const std::string countdownAfter = countdownText(after);
   ASSERT_EQ(countdownAfter.rfind("Countdown: ", 0), 0u) << countdownAfter;
@@ -315,7 +326,7 @@ TEST_F(ControlsTest, FullScreenLaysOutForTheScreenItGetsAndTurnsByMotionAlone) {
   const Image turned = settledView();
   saveScreenshot(turned, "full-screen");
   game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(30), game->lines().size());
-  EXPECT_LT(screenshot().meanDifference(turned), 0.3) << "the view goes on turning";
+  EXPECT_LT(screenshot().changedShare(turned), kStillShare) << "the view goes on turning";
   EXPECT_EQ(tm_test::endWithEscape(*x, *game, window, Seconds(30)), 0);
 }
 

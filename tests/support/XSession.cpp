@@ -5,6 +5,7 @@
 #include <X11/extensions/XTest.h>
 #include <csignal>
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,21 @@ double Image::meanDifference(const Image& other) const {
   double sum = 0;
   for (size_t i = 0; i < rgb.size(); ++i) sum += std::abs(int(rgb[i]) - int(other.rgb[i]));
   return sum / static_cast<double>(rgb.size());
+}
+
+double Image::changedShare(const Image& other, int block, double tolerance) const {
+  if (other.width != width || other.height != height || rgb.empty()) return 1.0;
+  int squares = 0, changed = 0;
+  for (int y0 = 0; y0 < height; y0 += block)
+    for (int x0 = 0; x0 < width; x0 += block) {
+      const int y1 = std::min(y0 + block, height), x1 = std::min(x0 + block, width);
+      double sum = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int i = (y * width + x0) * 3; i < (y * width + x1) * 3; ++i) sum += std::abs(int(rgb[i]) - int(other.rgb[i]));
+      ++squares;
+      if (sum / ((y1 - y0) * (x1 - x0) * 3) > tolerance) ++changed;
+    }
+  return static_cast<double>(changed) / squares;
 }
 
 bool Image::savePng(const std::string& path) const {

@@ -23,6 +23,11 @@ struct Image {
   int countNear(int x0, int y0, int x1, int y1, Rgb colour, int tolerance) const;
   // Mean absolute difference per channel against another image of the same size.
   double meanDifference(const Image& other) const;
+  // Share (0 to 1) of the `block`-pixel squares whose mean difference per channel against
+  // another image of the same size exceeds `tolerance`: a view turned by a few pixels
+  // changes most squares, while a small thing that moves on its own (the arrow to the
+  // cube, a line's digits) changes only a handful.
+  double changedShare(const Image& other, int block = 16, double tolerance = 4.0) const;
   // Writes a PNG (through ImageMagick's convert); returns false on failure.
   bool savePng(const std::string& path) const;
   // Reads one line of text in the rectangle (x0, y0)-(x1, y1), top-left origin, drawn
