@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 namespace vorn::recording {
 
@@ -383,31 +384,29 @@ bool isListed(Call call, const Answer& answer, const FrameContext& context) {
   }
 }
 
+// The context's values that a call's answer carries (x, then y), or none for a call
+// whose answer the context does not follow. `Context` is FrameContext, const or not.
+template <typename Context>
+std::array<decltype(&std::declval<Context&>().time), 2> followedValues(Call call, Context& context) {
+  if (call == Call::Time) return {&context.time, nullptr};
+  if (call == Call::Cursor) return {&context.cursorX, &context.cursorY};
+  if (call == Call::DrawingArea) return {&context.width, &context.height};
+  return {nullptr, nullptr};
+}
+
 // The answer the context predicts, for a call that was not written out.
 Answer predicted(Call call, const FrameContext& context) {
   Answer answer;
-  if (call == Call::Time) answer.x = context.time;
-  if (call == Call::Cursor) {
-    answer.x = context.cursorX;
-    answer.y = context.cursorY;
-  }
-  if (call == Call::DrawingArea) {
-    answer.x = context.width;
-    answer.y = context.height;
-  }
+  const auto [x, y] = followedValues(call, context);
+  if (x) answer.x = *x;
+  if (y) answer.y = *y;
   return answer;
 }
 
 void follow(Call call, const Answer& answer, FrameContext& context) {
-  if (call == Call::Time) context.time = answer.x;
-  if (call == Call::Cursor) {
-    context.cursorX = answer.x;
-    context.cursorY = answer.y;
-  }
-  if (call == Call::DrawingArea) {
-    context.width = answer.x;
-    context.height = answer.y;
-  }
+  const auto [x, y] = followedValues(call, context);
+  if (x) *x = answer.x;
+  if (y) *y = answer.y;
 }
 
 bool addWithin(std::int64_t base, std::int64_t delta, std::int64_t& sum) {
