@@ -64,9 +64,11 @@ class PlayViewsTest : public tm_test::GameSession {
 std::vector<Ball> PlayViewsTest::fireAndWatch() {
   // The button is held until a ball shows (a busy game may take a while to see it) or for
   // a second at most; the watch ends with three views of a ball, or two seconds after
-  // the button went up.
+  // the button went up. A busy game may show one frame to several screenshots: a view
+  // the same as the last one kept is the same frame and is not kept again.
   x->xdotool("mousedown 1");
   std::vector<Ball> seen;
+  Image lastKept;
   const auto pressed = Clock::now();
   auto released = Clock::time_point::max();
   while (seen.size() < 3) {
@@ -78,9 +80,10 @@ std::vector<Ball> PlayViewsTest::fireAndWatch() {
     if (released != Clock::time_point::max() && now - released > Seconds(2)) break;
     Image view = screenshot();
     const Ball ball = yellowBall(view);
-    if (ball.pixels >= 1) {
+    if (ball.pixels >= 1 && view.rgb != lastKept.rgb) {
       seen.push_back(ball);
-      if (seen.size() == 1) firstBallView = std::move(view);
+      if (seen.size() == 1) firstBallView = view;
+      lastKept = std::move(view);
     }
   }
   if (released == Clock::time_point::max()) x->xdotool("mouseup 1");
