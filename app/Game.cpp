@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameConfig.h"
+#include "app/GameFrame.h"
 #include "app/GameRecording.h"
 #include "app/GameSound.h"
 #include "app/GameState.h"
@@ -22,9 +23,7 @@ int runGame(int argc, char** argv) {
   Game game(recording.platformOver(*window));
   game.recording = &recording;
   // Full screen may not get the size asked for: every screen lays out for the size given.
-  const PixelSize given = game.platform.drawingAreaSize();
-  windowSize.windowWidth = given.width;
-  windowSize.windowHeight = given.height == 0 ? 1 : given.height;
+  readWindowSize(game);
 
   createScene(game.scene, game.platform);
   glViewport(0, 0, windowSize.windowWidth, windowSize.windowHeight);

@@ -3,8 +3,6 @@
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
 
-#include <iostream>
-
 #include "app/GameState.h"
 #include "app/Overlay.h"
 #include "base/Facts.h"
@@ -75,12 +73,16 @@ void pauseOnP(Game& game) {
 
 }  // namespace
 
-void followWindowSize(Game& game) {
+bool readWindowSize(Game& game) {
   const WindowSize previous = windowSize;
   const PixelSize size = game.platform.drawingAreaSize();
   windowSize.windowWidth = size.width;
   windowSize.windowHeight = size.height == 0 ? 1 : size.height;
-  if (windowSize.windowWidth == previous.windowWidth && windowSize.windowHeight == previous.windowHeight) return;
+  return windowSize.windowWidth != previous.windowWidth || windowSize.windowHeight != previous.windowHeight;
+}
+
+void followWindowSize(Game& game) {
+  if (!readWindowSize(game)) return;
   game.scene.overlay->setDrawingAreaSize(static_cast<float>(windowSize.windowWidth),
                                         static_cast<float>(windowSize.windowHeight));
 }
@@ -119,10 +121,7 @@ void runPausedFrame(Game& game) {
   drawCountdownLine(scene, game.loop.countdown);
   drawPausedLine(scene);
   glUseProgram(scene.sceneProgram->program);
-  if (game.platform.keyPressed(Key::Escape)) {
-    game.platform.requestClose();
-    std::cout << "exiting..." << std::endl;
-  }
+  quitOnEscape(game.platform);
   if (keyLetGo(game.platform, Key::P)) game.loop.paused = false;
   followWindowSize(game);
   prepareNextFrameMatrices(game);

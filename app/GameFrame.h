@@ -17,7 +17,10 @@ void runGameFrame(Game& game);
 void runPausedFrame(Game& game);
 
 // Reads the drawing area's size into the program-wide window size (a height of 0 is
-// kept as 1); when it changed, the overlay's pixel mapping follows it.
+// kept as 1); true when it changed. Needs no scene: the start reads it before any.
+bool readWindowSize(Game& game);
+
+// readWindowSize(); when the size changed, the overlay's pixel mapping follows it.
 void followWindowSize(Game& game);
 
 }  // namespace vorn

@@ -72,11 +72,14 @@ void pollEvents(Platform& platform, Scene& scene, InputState& input, GameEvents&
 
 bool keyLetGo(Platform& platform, Key key) { return platform.keyPressed(key) && !platform.keyPressed(key); }
 
+void quitOnEscape(Platform& platform) {
+  if (!platform.keyPressed(Key::Escape)) return;
+  platform.requestClose();
+  std::cout << "exiting..." << std::endl;
+}
+
 void handleKeys(Platform& platform, float deltaTime, Scene& scene, InputState& input, GameEvents& events) {
-  if (platform.keyPressed(Key::Escape)) {
-    platform.requestClose();
-    std::cout << "exiting..." << std::endl;
-  }
+  quitOnEscape(platform);
   for (const SwitchBinding& binding : switchBindings()) {
     if (!keyLetGo(platform, binding.key)) continue;
     std::cout << toggleSetting(binding.setting, renderSettings) << std::endl;

@@ -40,6 +40,9 @@ void pollEvents(Platform& platform, Scene& scene, InputState& input, GameEvents&
 // once, in the first frame after its release.
 bool keyLetGo(Platform& platform, Key key);
 
+// Escape (held) asks the window to close and says "exiting...".
+void quitOnEscape(Platform& platform);
+
 // Escape, the release-triggered switches and M (the sound), the number keys that select
 // a colour, the movement keys; then clears jumpAllowed. deltaTime is the frame time in seconds.
 void handleKeys(Platform& platform, float deltaTime, Scene& scene, InputState& input, GameEvents& events);
