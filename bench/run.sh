@@ -4,10 +4,12 @@
 #                           docs/images/performance_colour_hits.png
 # Needs the packages of tools/setup.sh (Xvfb, xdotool) and gnuplot-nox, which it
 # installs when missing.
-# The colour-hit step is measured twice in the same run: with this tree's code and
-# with the last commit whose colour-hit step tested every pair (built from a git
-# worktree of that commit with these same benchmark sources). Every figure is the
-# median of TM_BENCH_REPETITIONS runs (default 10) with its spread.
+# A frame's colour hits (the colour-hit step and the world's steps) are measured three
+# times in the same run: with this tree's code, with the last commit whose colour-hit
+# step tested every pair, and with the last commit that tested shots once a frame
+# instead of after every step (each built from a git worktree of that commit with these
+# same benchmark sources). Every figure is the median of TM_BENCH_REPETITIONS runs
+# (default 10) with its spread.
 # The lit pass is timed with the scene fragment shader as shipped, as it was before
 # it was made cheaper, and with a colour-only shader (TM_BENCH_LIT_ROUNDS rounds,
 # default 31, medians), and the pictures of the first two are compared; the script
@@ -24,6 +26,10 @@ repetitions="${TM_BENCH_REPETITIONS:-10}"
 baseline_commit=276cf5b0c6372872ba4086ddc6f45074896e8f7c
 baseline_tree="$build_dir/baseline-tree"
 baseline_build="$build_dir/baseline-build"
+# The last commit that tested shots against bodies once a frame, not after every step.
+frame_test_commit=27567913f17a711670b2008a0cad97c5908e584f
+frame_test_tree="$build_dir/frame-test-tree"
+frame_test_build="$build_dir/frame-test-build"
 # The scene fragment shader before the lit pass was made cheaper.
 lit_baseline_commit=9f238b2a345229769ceb017f6de8c9bd6430571e
 
@@ -37,12 +43,16 @@ cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" --target teblin-bench teblin-bench-gl teblin-bench-lit teblin-lit-pictures teblin-marquo \
   teblin-autoplayer game_assets -j"$(nproc)"
 
-if [[ ! -d "$baseline_tree" ]]; then
-  git -C "$root" worktree add --detach "$baseline_tree" "$baseline_commit" >/dev/null
-fi
-rm -rf "$baseline_tree/bench" && cp -r "$root/bench" "$baseline_tree/bench"
-cmake -S "$baseline_tree" -B "$baseline_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$baseline_build" --target teblin-bench -j"$(nproc)"
+build_baseline() {  # build_baseline COMMIT TREE BUILD
+  if [[ ! -d "$2" ]]; then
+    git -C "$root" worktree add --detach "$2" "$1" >/dev/null
+  fi
+  rm -rf "$2/bench" && cp -r "$root/bench" "$2/bench"
+  cmake -S "$2" -B "$3" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$3" --target teblin-bench -j"$(nproc)"
+}
+build_baseline "$baseline_commit" "$baseline_tree" "$baseline_build"
+build_baseline "$frame_test_commit" "$frame_test_tree" "$frame_test_build"
 
 mkdir -p "$results"
 # Both builds read the level from this build's run tree, so they meet the same bodies.
@@ -54,30 +64,43 @@ run() {  # run NAME BINARY FILTER [MORE OPTIONS]
 }
 run colour_hits_after "$build_dir/bench/teblin-bench" 'BM_ColourHits'
 run colour_hits_before "$baseline_build/bench/teblin-bench" 'BM_ColourHits'
+run colour_hits_frame_test "$frame_test_build/bench/teblin-bench" 'BM_ColourHits'
 
-# One line per shot count: shots, median before, spread, median after, spread (µs).
-awk -F, '
-  FNR == 1 { file++ }
-  /^"BM_ColourHits\/[0-9]+_(median|stddev)"/ {
-    split($1, parts, /[\/_"]/); shots = parts[4]; kind = parts[5]
-    value[file, shots, kind] = $4
-    if (!(shots in seen)) { seen[shots] = 1; order[++count] = shots }
-  }
-  END {
-    print "# shots before_median before_stddev after_median after_stddev (CPU microseconds)"
-    for (i = 1; i <= count; i++) {
-      s = order[i]
-      print s, value[1, s, "median"], value[1, s, "stddev"], value[2, s, "median"], value[2, s, "stddev"]
+# Median and spread of every shots/steps row of the given CSV files, one line per row:
+# file number, shots, steps, median, stddev (CPU microseconds).
+colour_hit_rows() {
+  awk -F, '
+    FNR == 1 { file++ }
+    /^"BM_ColourHits\/shots:[0-9]+\/steps:[0-9]+_(median|stddev)"/ {
+      split($1, parts, /[\/:_"]/); key = file " " parts[4] " " parts[6]
+      if (parts[7] == "median") median[key] = $4; else stddev[key] = $4
+      if (!(key in seen)) { seen[key] = 1; order[++count] = key }
     }
-  }' "$results/colour_hits_before.csv" "$results/colour_hits_after.csv" > "$results/colour_hits.dat"
+    END { for (i = 1; i <= count; i++) print order[i], median[order[i]], stddev[order[i]] }' "$@"
+}
+# The plot: one step a frame, every pair tested (before) against this tree (after).
+colour_hit_rows "$results/colour_hits_before.csv" "$results/colour_hits_after.csv" | awk '
+  $3 == 1 { value[$1, $2] = $4 " " $5; if (!($2 in seen)) { seen[$2] = 1; order[++n] = $2 } }
+  END {
+    print "# shots before_median before_stddev after_median after_stddev (CPU microseconds, one step a frame)"
+    for (i = 1; i <= n; i++) print order[i], value[1, order[i]], value[2, order[i]]
+  }' > "$results/colour_hits.dat"
 cat "$results/colour_hits.dat"
+# Shots tested once a frame (before) against after every step (after), per frame time.
+colour_hit_rows "$results/colour_hits_frame_test.csv" "$results/colour_hits_after.csv" | awk '
+  { value[$1, $2, $3] = $4 " +- " $5; if (!(($2, $3) in seen)) { seen[$2, $3] = 1; order[++n] = $2 " " $3 } }
+  END {
+    print "# shots steps_a_frame | once a frame (before) | after every step (after), CPU microseconds a frame"
+    for (i = 1; i <= n; i++) { split(order[i], k, " "); print order[i], "|", value[1, k[1], k[2]], "|", value[2, k[1], k[2]] }
+  }' > "$results/colour_hits_per_step.txt"
+cat "$results/colour_hits_per_step.txt"
 
 gnuplot <<PLOT
 set terminal pngcairo size 800,500 noenhanced
 set output "$results/colour_hits.png"
-set title "Colour-hit step against the level's 96 named bodies (median, standard deviation)"
+set title "A frame's colour hits against the level's 96 named bodies, one step a frame (median, standard deviation)"
 set xlabel "live shots resting off the level"
-set ylabel "CPU time per call (microseconds)"
+set ylabel "CPU time per frame (microseconds)"
 set logscale y
 set key top left
 set grid

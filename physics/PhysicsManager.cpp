@@ -11,7 +11,6 @@
 #include "base/Facts.h"
 #include "physics/PlayerState.h"
 #include "physics/WorldFile.h"
-#include "render/Mesh.h"
 
 namespace {
 
@@ -23,6 +22,13 @@ constexpr btScalar playerRadius = 2.0f;
 constexpr btScalar playerLinearDamping = 0.9f;
 const btVector3 playerAngularFactor(0.0f, 1.0f, 0.0f);  // turns about the vertical only
 constexpr btScalar shotRadius = 0.2f;
+// Continuous collision of shots: a shot that would move farther than its radius in
+// one step is swept along its way and stopped where a sphere of the swept radius
+// first meets a surface. The swept sphere is smaller than the shot, so the stopped
+// shot overlaps the surface and the pair test after the step reports the contact
+// (against a triangle mesh it reports true overlaps only).
+constexpr btScalar shotCcdMotionThreshold = shotRadius;
+constexpr btScalar shotCcdSweptRadius = 0.5f * shotRadius;
 const btVector3 groundNormal(0.0f, 1.0f, 0.0f);
 constexpr btScalar groundPlaneConstant = 1.0f;
 
@@ -116,6 +122,7 @@ PhysicsManager::PhysicsManager()
   dynamicsWorld->setDebugDrawer(debugDrawer.get());
   dynamicsWorld->getDebugDrawer()->setDebugMode(btIDebugDraw::DBG_DrawWireframe);
   dynamicsWorld->setGravity(gravity);
+  dynamicsWorld->setInternalTickCallback(&PhysicsManager::afterInternalStep, this);
 }
 
 PhysicsManager::~PhysicsManager() {
@@ -187,6 +194,8 @@ void PhysicsManager::addObject(char kind, float mass, const glm::mat4& transform
       body->setActivationState(DISABLE_DEACTIVATION);
       break;
     case 's':
+      body->setCcdMotionThreshold(shotCcdMotionThreshold);
+      body->setCcdSweptSphereRadius(shotCcdSweptRadius);
       shotSpheres.push_back(body);
       break;
     case 'b':
@@ -334,34 +343,23 @@ void PhysicsManager::shootSpheres(glm::vec3 backAxis) {
   }
 }
 
-std::vector<PaintHit> PhysicsManager::colourCubesAtCollision(std::vector<vorn::scene::Mesh>& meshes,
-                                                             glm::vec3 colour,
-                                                             std::map<std::string, int> meshIndexByName) {
+void PhysicsManager::afterInternalStep(btDynamicsWorld* world, btScalar) {
+  static_cast<PhysicsManager*>(world->getWorldUserInfo())->collectShotContacts();
+}
+
+void PhysicsManager::collectShotContacts() {
   struct ContactSensorCallback : SensorCallback {
-    ContactSensorCallback(btRigidBody& levelBody, vorn::scene::Mesh* targetMesh, glm::vec3 hitColour)
-        : SensorCallback(levelBody), targetMesh(targetMesh), hitColour(hitColour) {}
+    using SensorCallback::SensorCallback;
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* wrapper0, int, int,
                              const btCollisionObjectWrapper* wrapper1, int, int) override {
-      if (targetMesh != nullptr) {
-        const bool paintedBefore = targetMesh->painted;
-        targetMesh->setColour(hitColour);
-        // The first contact tells what the shot did; later ones offer the same colour.
-        if (!touched) outcome = !targetMesh->painted || targetMesh->colour != hitColour ? PaintOutcome::Refused
-                                : paintedBefore                                            ? PaintOutcome::Taken
-                                                                                           : PaintOutcome::Scored;
-      }
-      touched = true;
+      ++contactPoints;
       other(wrapper0, wrapper1)->setActivationState(DISABLE_SIMULATION);
       return 0;
     }
-    vorn::scene::Mesh* targetMesh;  // null when the body's name has no mesh
-    glm::vec3 hitColour;
-    bool touched = false;
-    PaintOutcome outcome = PaintOutcome::Taken;
+    int contactPoints = 0;
   };
 
-  std::vector<PaintHit> hits;
-  if (shotSpheres.size() == 0) return hits;
+  if (shotSpheres.size() == 0) return;
   // Shots do not move during the call: their boxes are taken once and follow the
   // shots through the removals below.
   std::vector<std::optional<ReachBox>> shotReach;
@@ -371,20 +369,15 @@ std::vector<PaintHit> PhysicsManager::colourCubesAtCollision(std::vector<vorn::s
   for (const auto& [name, object] : bodiesByName) {
     btRigidBody* levelBody = btRigidBody::upcast(object);
     const std::optional<ReachBox> levelReach = reachBox(*object);
-    const auto index = meshIndexByName.find(name);
-    vorn::scene::Mesh* targetMesh =
-        index != meshIndexByName.end() && index->second >= 0 &&
-                static_cast<std::size_t>(index->second) < meshes.size()
-            ? &meshes[index->second]
-            : nullptr;
     // A removed shot's slot receives the last shot, which is tested against the
     // following bodies only.
     for (int s = 0; s < shotSpheres.size(); ++s) {
-      ContactSensorCallback sensor(*levelBody, targetMesh, colour);
+      ContactSensorCallback sensor(*levelBody);
       if (mayTouch(levelReach, shotReach[s])) dynamicsWorld->contactPairTest(levelBody, shotSpheres[s], sensor);
       btRigidBody* shot = shotSpheres[s];
       if (shot->getActivationState() == DISABLE_SIMULATION) {
-        if (sensor.touched) hits.push_back({toGlm(shot->getWorldTransform().getOrigin()), colour, sensor.outcome});
+        if (sensor.contactPoints > 0)
+          shotContacts.push_back({&name, sensor.contactPoints, toGlm(shot->getWorldTransform().getOrigin())});
         shotSpheres.removeAtIndex(s);
         shotReach[s] = shotReach.back();
         shotReach.pop_back();
@@ -392,7 +385,6 @@ std::vector<PaintHit> PhysicsManager::colourCubesAtCollision(std::vector<vorn::s
       }
     }
   }
-  return hits;
 }
 
 void PhysicsManager::destroyBody(btRigidBody* body) {

@@ -15,9 +15,6 @@ class btBulletWorldImporter;
 namespace vorn {
 class PlayerState;
 }
-namespace vorn::scene {
-class Mesh;
-}
 
 // What a shot did where it touched a named level body: painted the body's mesh for the
 // first time, so that it now counts for points (Scored); painted a mesh that already
@@ -26,15 +23,33 @@ class Mesh;
 enum class PaintOutcome { Scored, Taken, Refused };
 
 struct PaintHit {
+  std::string body;          // the named level body it touched
   glm::vec3 position{0.0f};  // the shot's centre when it touched, world units
   glm::vec3 colour{0.0f};    // the colour it offered
   PaintOutcome outcome = PaintOutcome::Taken;
 };
 
+// A shot that touched a named level body during a world step, waiting for the
+// frame's colour-hit step to paint with it.
+struct ShotContact {
+  const std::string* bodyName = nullptr;  // a key of the body map: lives as long as the manager
+  int contactPoints = 0;                  // the pair test's points: the colour is offered once per point
+  glm::vec3 position{0.0f};               // the shot's centre when it touched, world units
+};
+
 // The rigid-body world the player walks in, shots fly through and the level's
 // collision geometry lies in. Owns every engine object it creates; the bodies are
 // owned through the world and deleted with their motion states at teardown (or
-// when a pick-up or a hit removes them).
+// when a pick-up or a hit removes them). Links no GL: the colour-hit step paints
+// any mesh type through its `setColour`.
+//
+// Shots and hits: a shot is swept through every step (continuous collision), so it
+// stops at the first surface on its way however fast it flies and however long the
+// frame. After every internal step of the world, each shot is tested against each
+// named body (in name order); one that touches leaves the world at once and its
+// contact waits for the next colour-hit step. A frame of several steps therefore
+// loses no contact between two tests, and a frame of one step behaves as if the
+// test ran at the start of the next frame.
 //
 // Set-up order the game relies on: the pick-up box ('b') before the ground plane
 // ('p'), so the box is the first and the plane the last gravity-free body; then the
@@ -73,11 +88,14 @@ class PhysicsManager {
 
   // Pushes every live shot along the view direction (opposite `backAxis`).
   void shootSpheres(glm::vec3 backAxis);
-  // Tests every shot against every named body in name order; a touching shot
-  // offers `colour` to the mesh of the body's name and leaves the world. Returns what
-  // each shot that left did, in the order they touched.
-  std::vector<PaintHit> colourCubesAtCollision(std::vector<vorn::scene::Mesh>& meshes, glm::vec3 colour,
-                              std::map<std::string, int> meshIndexByName);
+  // Paints with the shots that touched a named body since the last call, in the
+  // order they touched: each offers `colour` (the colour selected now) to the mesh
+  // that `meshIndexByName` gives for the body's name, once per contact point. Returns
+  // what each of them did. `PaintableMesh` is the game's mesh or any type with its
+  // `setColour`, `painted` and `colour`: the mesh decides what it takes.
+  template <class PaintableMesh>
+  std::vector<PaintHit> colourCubesAtCollision(std::vector<PaintableMesh>& meshes, glm::vec3 colour,
+                                               std::map<std::string, int> meshIndexByName);
 
   // Read access for the game's diagnostics and the tests.
   btDiscreteDynamicsWorld& getWorld() { return *dynamicsWorld; }
@@ -92,10 +110,19 @@ class PhysicsManager {
   const std::map<std::string, btCollisionObject*>& getBodiesByName() const {
     return bodiesByName;
   }
+  // Contacts of shots that left the world since the last colour-hit step.
+  const std::vector<ShotContact>& getShotContacts() const { return shotContacts; }
 
  private:
   // Deletes a body that this manager created, with its motion state.
   void destroyBody(btRigidBody* body);
+  // The world's callback after each internal step: runs collectShotContacts.
+  static void afterInternalStep(btDynamicsWorld* world, btScalar timeStep);
+  // Tests every shot against every named body in name order; a shot that touches
+  // one leaves the world and its contact is kept for the colour-hit step.
+  void collectShotContacts();
+
+  std::vector<ShotContact> shotContacts;  // since the last colour-hit step, in touching order
 
   std::unique_ptr<btDefaultCollisionConfiguration> collisionConfiguration;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -111,3 +138,26 @@ class PhysicsManager {
   btRigidBody* playerBody = nullptr;
   std::unique_ptr<btBulletWorldImporter> worldImporter;  // owns the file's shapes and bodies
 };
+
+template <class PaintableMesh>
+std::vector<PaintHit> PhysicsManager::colourCubesAtCollision(std::vector<PaintableMesh>& meshes, glm::vec3 colour,
+                                                             std::map<std::string, int> meshIndexByName) {
+  std::vector<PaintHit> hits;
+  hits.reserve(shotContacts.size());
+  for (const ShotContact& contact : shotContacts) {
+    PaintHit hit{*contact.bodyName, contact.position, colour, PaintOutcome::Taken};  // a body without a mesh takes the shot
+    const auto index = meshIndexByName.find(*contact.bodyName);
+    if (index != meshIndexByName.end() && index->second >= 0 &&
+        static_cast<std::size_t>(index->second) < meshes.size()) {
+      PaintableMesh& mesh = meshes[static_cast<std::size_t>(index->second)];
+      const bool paintedBefore = mesh.painted;
+      for (int point = 0; point < contact.contactPoints; ++point) mesh.setColour(colour);
+      hit.outcome = !mesh.painted || mesh.colour != colour ? PaintOutcome::Refused
+                    : paintedBefore                        ? PaintOutcome::Taken
+                                                           : PaintOutcome::Scored;
+    }
+    hits.push_back(hit);
+  }
+  shotContacts.clear();
+  return hits;
+}

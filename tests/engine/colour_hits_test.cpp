@@ -8,8 +8,9 @@
 #include "base/Facts.h"
 
 // Shots against named bodies without any level mesh: which shots are used up and
-// in which order the rest stay. Painting meshes needs GL buffers and is tested
-// with the GL tests.
+// in which order the rest stay. The shots are tested after each world step; the
+// colour-hit step then paints with them. Painting meshes needs GL buffers and is
+// tested with the GL tests.
 namespace {
 
 const glm::vec3 noSize(0.0f);
@@ -38,7 +39,11 @@ class ShotHits : public ::testing::Test {
     return list;
   }
 
-  void colourHits() { physics.colourCubesAtCollision(noMeshes, red, {}); }
+  // One world step, after which the shots are tested, then the frame's colour-hit step.
+  void colourHits(const std::map<std::string, int>& meshIndexByName = {}) {
+    physics.getWorld().stepSimulation(1.0f / 60.0f, 10, 1.0f / 60.0f);
+    physics.colourCubesAtCollision(noMeshes, red, meshIndexByName);
+  }
 
   tm_test::ScratchDirectory scratch;
   const std::string level = scratch.file("level.bullet");
@@ -62,7 +67,7 @@ TEST_F(ShotHits, ShotOnABodyWithoutMeshIsStillUsedUp) {
   shoot({0, 2.1f, 0});
   const int objects = physics.getWorld().getNumCollisionObjects();
   // Neither an unknown name nor an index outside the mesh list paints anything.
-  physics.colourCubesAtCollision(noMeshes, red, {{"A_Barn", 0}});
+  colourHits({{"A_Barn", 0}});
   EXPECT_EQ(shots(), std::vector<btRigidBody*>{free});
   EXPECT_EQ(physics.getWorld().getNumCollisionObjects(), objects - 1);
 }
@@ -98,8 +103,8 @@ TEST_F(ShotHits, TwoShotsOnOneBodyInOneFrameAreBothUsedUp) {
 TEST_F(ShotHits, EveryLiveShotIsPushedAlongTheViewDirection) {
   btRigidBody* resting = shoot({10, 5, 0});
   for (int i = 0; i < 240; ++i) physics.getWorld().stepSimulation(1.0f / 60.0f, 10, 1.0f / 60.0f);
-  EXPECT_NEAR(resting->getWorldTransform().getOrigin().y(), 0.7f, 0.02f);
   colourHits();
+  EXPECT_NEAR(resting->getWorldTransform().getOrigin().y(), 0.7f, 0.02f);
   ASSERT_EQ(shots(), std::vector<btRigidBody*>{resting});
 
   btRigidBody* fresh = shoot({-10, 5, 0});

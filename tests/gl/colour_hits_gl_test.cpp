@@ -40,6 +40,8 @@ struct Level {
   }
 
   void shotAt(glm::vec3 at) { physics.addObject('s', 1.0f, translation(at), noSize); }
+  // One world step of a frame: the shots are tested for contacts at its end.
+  void step() { player = physics.updatePlayer(player, player, 1.0f / 60.0f); }
 
   tm_test::ScratchDirectory scratch;
   const std::string path = scratch.file("level.bullet");
@@ -60,7 +62,9 @@ TEST_F(ColourHits, ShotPaintsTheMeshOfTheBodyItHitsWithTheColourSelectedThen) {
   playerState.usePaint();
   playerState.nextColour();  // yellow -> blue while the shot flies
 
-  for (int frame = 0; frame < 30 && level.physics.getShotSpheres().size() > 0; ++frame) {
+  // A ball leaves the world in the step it touches and paints in the next frame's step.
+  for (int frame = 0; frame < 30 && (level.physics.getShotSpheres().size() > 0 ||
+                                      !level.physics.getShotContacts().empty()); ++frame) {
     const glm::vec4 selected = playerState.getCurrentColour().colour;
     level.physics.colourCubesAtCollision(meshes, glm::vec3(selected), meshIndexByName);
     level.player = level.physics.updatePlayer(level.player, level.player, 1.0f / 60.0f);
@@ -78,12 +82,14 @@ TEST_F(ColourHits, TargetMeshTakesOnlyItsColourButEveryHitUsesUpTheShot) {
   std::vector<vorn::scene::Mesh> meshes = {meshNamed("OakTree")};
 
   level.shotAt({0, 2.1f, 0});
+  level.step();
   level.physics.colourCubesAtCollision(meshes, red, {{"OakTree", 0}});
   EXPECT_EQ(level.physics.getShotSpheres().size(), 0);
   EXPECT_FALSE(meshes[0].painted);
   EXPECT_EQ(meshes[0].colour, white);
 
   level.shotAt({0, 2.1f, 0});
+  level.step();
   level.physics.colourCubesAtCollision(meshes, brown, {{"OakTree", 0}});
   EXPECT_EQ(level.physics.getShotSpheres().size(), 0);
   EXPECT_TRUE(meshes[0].painted);
@@ -108,12 +114,13 @@ TEST_F(ColourHits, EachShotThatLeavesSaysWhereItTouchedAndWhetherItScoredWasTake
   for (const Case& c : cases) {
     level.shotAt(c.shotAt);
     level.shotAt({0, 10, 0});  // touching nothing: stays, says nothing
+    level.step();
     const std::vector<PaintHit> hits = level.physics.colourCubesAtCollision(meshes, c.colour, treeOnly);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].outcome, c.outcome);
     EXPECT_EQ(hits[0].colour, c.colour);
-    EXPECT_NEAR(hits[0].position.x, c.shotAt.x, 1e-4f);
-    EXPECT_NEAR(hits[0].position.y, c.shotAt.y, 1e-4f);
+    EXPECT_NEAR(hits[0].position.x, c.shotAt.x, 0.02f);  // after one step of falling
+    EXPECT_NEAR(hits[0].position.y, c.shotAt.y, 0.02f);
   }
 }
 
@@ -125,6 +132,7 @@ TEST_F(ColourHits, BodyWithoutAMeshPaintsNoMesh) {
 
   for (const auto& meshIndexByName : {unknownName, indexPastTheList}) {
     level.shotAt({0, 2.1f, 0});
+    level.step();
     level.physics.colourCubesAtCollision(meshes, red, meshIndexByName);
     EXPECT_EQ(level.physics.getShotSpheres().size(), 0) << "the shot is used up";
     EXPECT_FALSE(meshes[0].painted);
@@ -140,6 +148,7 @@ TEST_F(ColourHits, ShotsOfOneFramePaintTheFirstBodyInNameOrderTheyTouch) {
   level.shotAt({0, 2.1f, 0});  // on the barn
   level.shotAt({0, 10, 0});    // touching nothing
   level.shotAt({1.1f, 1, 0});  // touching both; moves into the first slot and so meets the shed
+  level.step();
   level.physics.colourCubesAtCollision(meshes, red, meshIndexByName);
 
   EXPECT_EQ(level.physics.getShotSpheres().size(), 1);

@@ -5,7 +5,7 @@
 namespace tm_test {
 
 void E2eTest::SetUp() {
-  display = std::make_unique<XvfbDisplay>();
+  display = std::make_unique<XvfbDisplay>(screen);
   ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
   x = std::make_unique<XSession>(display->name());
   ASSERT_TRUE(x->connected());

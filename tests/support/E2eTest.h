@@ -21,6 +21,8 @@ class E2eTest : public ::testing::Test {
   // Starts the game and waits for its window; fails the test when none appears.
   Window startGameWindow(std::vector<std::string> arguments = {});
 
+  // The test display's screen, WIDTHxHEIGHTxDEPTH: a fixture may set another before SetUp.
+  std::string screen = XvfbDisplay::kScreen;
   std::unique_ptr<XvfbDisplay> display;
   std::unique_ptr<XSession> x;
   std::unique_ptr<GameProcess> game;

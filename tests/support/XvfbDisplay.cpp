@@ -13,7 +13,7 @@
 
 namespace tm_test {
 
-XvfbDisplay::XvfbDisplay() {
+XvfbDisplay::XvfbDisplay(const std::string& screen) {
   int fds[2];
   if (pipe(fds) != 0) return;
   const pid_t self = getpid();
@@ -29,7 +29,7 @@ XvfbDisplay::XvfbDisplay() {
     dup2(fds[1], 3);
     close_range(4, ~0U, 0);
     const std::string fd = "3";
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
            "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -4,11 +4,13 @@
 
 namespace tm_test {
 
-// A private X server (Xvfb, 1600x1200x24, no TCP) for one test or one test process.
-// The server picks a free display number itself (-displayfd). The destructor stops it.
+// A private X server (Xvfb, no TCP) for one test or one test process, with one screen of
+// `screen` (WIDTHxHEIGHTxDEPTH). The server picks a free display number itself
+// (-displayfd). The destructor stops it.
 class XvfbDisplay {
  public:
-  XvfbDisplay();
+  static constexpr const char* kScreen = "1600x1200x24";
+  explicit XvfbDisplay(const std::string& screen = kScreen);
   ~XvfbDisplay();
   XvfbDisplay(const XvfbDisplay&) = delete;
   XvfbDisplay& operator=(const XvfbDisplay&) = delete;
