@@ -34,6 +34,8 @@ GameEvent::Kind eventOf(PaintOutcome outcome) {
   return GameEvent::Kind::PaintTaken;
 }
 
+// Paints with the balls that touched a named body during the world's steps since the
+// last frame, with the colour selected now.
 void applyColourHits(Scene& scene, GameEvents& events) {
   const glm::vec3 colour(scene.playerState->getCurrentColour().colour);
   for (const PaintHit& hit : scene.physics->colourCubesAtCollision(scene.level->meshes, colour, scene.meshIndexByName))
