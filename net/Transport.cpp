@@ -1,6 +1,7 @@
 #include "net/Transport.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <algorithm>
 #include <mutex>
@@ -154,6 +155,8 @@ std::vector<TransportEvent> Transport::poll(std::chrono::milliseconds wait) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
         limitTimeout(event.peer, limits);
+        connectedAt.resize(host->peerCount);
+        connectedAt[out.peer] = enet_time_get();
         out.kind = TransportEvent::Kind::Connected;
         break;
       case ENET_EVENT_TYPE_DISCONNECT:
@@ -170,9 +173,30 @@ std::vector<TransportEvent> Transport::poll(std::chrono::milliseconds wait) {
     }
     events.push_back(std::move(out));
   }
+  dropSilentPeers(events);
   enet_host_flush(host);
   serviceRelay();
   return events;
+}
+
+void Transport::dropSilentPeers(std::vector<TransportEvent>& events) {
+  // A live peer sends at least ENet's ping twice a second. ENet's own timeout counts
+  // from the first unanswered packet and is checked only when a resend falls due, which
+  // can be seconds late; this bound is kept to the time asked for.
+  const enet_uint32 now = enet_time_get();
+  const auto limit = static_cast<enet_uint32>(limits.peerTimeout.count());
+  for (std::size_t i = 0; i < host->peerCount && i < connectedAt.size(); ++i) {
+    ENetPeer* peer = &host->peers[i];
+    if (peer->state != ENET_PEER_STATE_CONNECTED) continue;
+    // ENet notes the time of the last acknowledgement it received (0 before the first).
+    const enet_uint32 heard = peer->lastReceiveTime != 0 ? peer->lastReceiveTime : connectedAt[i];
+    if (ENET_TIME_DIFFERENCE(now, heard) <= limit) continue;
+    enet_peer_reset(peer);
+    TransportEvent gone;
+    gone.kind = TransportEvent::Kind::Disconnected;
+    gone.peer = static_cast<PeerId>(i);
+    events.push_back(std::move(gone));
+  }
 }
 
 void Transport::disconnect(PeerId id) {

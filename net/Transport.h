@@ -5,11 +5,12 @@
 // rather than delivered after a newer one (channel 1).
 //
 // Does: connect, listen, send, poll for events, disconnect (destroying a transport
-// tells nobody: its peers notice the silence); bound every message and
-// the data waiting per peer; notice a peer that stops answering within `peerTimeout`;
-// optionally run a player's datagrams through an impaired network (loss, delay with
-// jitter, duplication, reordering) for tests and benchmarks. Does not: know what a
-// message means (the protocol), check its contents, or keep any game state. GL-free.
+// tells nobody: its peers notice the silence); bound every message and the data waiting
+// per peer (what a peer sends past the bound is refused); notice a peer that stops
+// answering within `peerTimeout`; optionally run a player's datagrams through an
+// impaired network (loss, delay with jitter, duplication, reordering) for tests and
+// benchmarks. Does not: know what a message means (net/Protocol), check its contents,
+// or keep any game state. GL-free.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "net/ImpairedRelay.h"
+#include "net/Protocol.h"
 
 struct _ENetHost;
 
@@ -41,8 +43,8 @@ struct TransportEvent {
 };
 
 struct TransportLimits {
-  std::size_t maxMessageBytes = 1200;            // longer messages are neither sent nor received
-  std::size_t maxWaitingBytesPerPeer = 64 * 1024;  // a peer whose unread data grows past this is dropped
+  std::size_t maxMessageBytes = kMaxMessageBytes;  // longer messages are neither sent nor received
+  std::size_t maxWaitingBytesPerPeer = 64 * 1024;  // while this much of a peer's data waits unread, more is refused
   std::chrono::milliseconds peerTimeout{5000};    // a peer silent this long is dropped
 };
 
@@ -80,10 +82,13 @@ class Transport {
  private:
   Transport(_ENetHost* host, const TransportLimits& limits);
   void serviceRelay();
+  // Ends the connections whose peer has sent nothing for `peerTimeout`.
+  void dropSilentPeers(std::vector<TransportEvent>& events);
 
   _ENetHost* host;
   TransportLimits limits;
   std::unique_ptr<ImpairedRelay> relay;  // a player's impaired network, when asked for
+  std::vector<std::uint32_t> connectedAt;  // per peer slot: ENet's clock when it last connected
 };
 
 }  // namespace vorn::net

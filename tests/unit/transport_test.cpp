@@ -155,20 +155,25 @@ TEST(Transport, MessagesPastTheLimitAreNeitherSentNorDelivered) {
   }
 }
 
-TEST(Transport, APeerThatFallsSilentIsDroppedWithinTheTimeoutAndSoIsAConnectionNobodyAnswers) {
-  Pair pair;
+TEST(Transport, AnIdlePeerStaysButOneThatFallsSilentIsDroppedWithinTheTimeoutAndSoIsAConnectionNobodyAnswers) {
+  vorn::net::TransportLimits quick;
+  quick.peerTimeout = 2s;
+  Pair pair(std::nullopt, quick);
   ASSERT_TRUE(pair.client);
   ASSERT_TRUE(pair.connected());
+  // Nothing to say for longer than the timeout: the transport's own pings keep both ends.
+  pair.pollUntil([] { return false; }, 3s);
+  EXPECT_FALSE(Pair::seen(pair.serverEvents, TransportEvent::Kind::Disconnected));
+  EXPECT_FALSE(Pair::seen(pair.clientEvents, TransportEvent::Kind::Disconnected));
+
   pair.client.reset();  // gone without a word
   const auto silent = Clock::now();
   ASSERT_TRUE(pair.pollUntil([&] { return Pair::seen(pair.serverEvents, TransportEvent::Kind::Disconnected); }, 10s));
-  EXPECT_LE(Clock::now() - silent, 6s) << "the silent peer was dropped late";
+  EXPECT_LE(Clock::now() - silent, 2500ms) << "the silent peer was dropped late";
 
   // Nobody listens on the port of a closed server: the attempt ends, it does not hang.
   const std::uint16_t closedPort = pair.server->port();
   pair.server.reset();
-  vorn::net::TransportLimits quick;
-  quick.peerTimeout = 1s;
   std::string error;
   std::unique_ptr<Transport> lonely = Transport::connect("127.0.0.1", closedPort, quick, error);
   ASSERT_TRUE(lonely) << error;
