@@ -72,8 +72,10 @@ colour_hit_rows() {
   awk -F, '
     FNR == 1 { file++ }
     /^"BM_ColourHits\/shots:[0-9]+\/steps:[0-9]+_(median|stddev)"/ {
-      split($1, parts, /[\/:_"]/); key = file " " parts[4] " " parts[6]
-      if (parts[7] == "median") median[key] = $4; else stddev[key] = $4
+      # "BM_ColourHits/shots:250/steps:1_median" splits into "", BM, ColourHits, shots,
+      # 250, steps, 1, median, "".
+      split($1, parts, /[\/:_"]/); key = file " " parts[5] " " parts[7]
+      if (parts[8] == "median") median[key] = $4; else stddev[key] = $4
       if (!(key in seen)) { seen[key] = 1; order[++count] = key }
     }
     END { for (i = 1; i <= count; i++) print order[i], median[order[i]], stddev[order[i]] }' "$@"
