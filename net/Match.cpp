@@ -243,12 +243,17 @@ PaintLeft Match::paintOf(PlayerSlot slot) const {
   return left;
 }
 
+PlayerPose Match::poseOf(PlayerSlot slot) const {
+  if (!validSlot(slot)) return {};
+  const Player& p = players[slot];
+  return {slot, p.position, p.yaw, p.pitch, p.selected};
+}
+
 PlayerPoses Match::poses(std::uint32_t tick) const {
   PlayerPoses poses;
   poses.tick = tick;
   for (PlayerSlot slot = 0; slot < kMaxPlayers; ++slot) {
-    const Player& p = players[slot];
-    if (p.seated) poses.players.push_back({slot, p.position, p.yaw, p.pitch, p.selected});
+    if (players[slot].seated) poses.players.push_back(poseOf(slot));
   }
   return poses;
 }

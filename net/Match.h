@@ -89,6 +89,8 @@ class Match {
   std::int32_t pointsOf(PlayerSlot slot) const;
   PaintLeft paintOf(PlayerSlot slot) const;
   PlayerPoses poses(std::uint32_t tick) const;
+  // Where a seated player is and looks, as the match last accepted it.
+  PlayerPose poseOf(PlayerSlot slot) const;
   struct ObjectState {
     scene::PaintState paint;
     std::optional<PlayerSlot> owner;

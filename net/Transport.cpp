@@ -200,7 +200,8 @@ void Transport::dropSilentPeers(std::vector<TransportEvent>& events) {
 }
 
 void Transport::disconnect(PeerId id) {
-  if (id < host->peerCount) enet_peer_disconnect(&host->peers[id], 0);
+  // After what is queued for the peer has gone out (a refusal, say).
+  if (id < host->peerCount) enet_peer_disconnect_later(&host->peers[id], 0);
 }
 
 std::uint64_t Transport::bytesSent() const { return host->totalSentData; }

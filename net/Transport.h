@@ -70,7 +70,8 @@ class Transport {
   bool send(PeerId peer, Delivery delivery, const std::vector<std::uint8_t>& bytes);
   // Sends what is queued and returns what happened, waiting up to `wait` for a first event.
   std::vector<TransportEvent> poll(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
-  // Ends the connection to `peer` politely; its Disconnected event follows from poll().
+  // Ends the connection to `peer` politely, once what is queued for it has gone out; its
+  // Disconnected event follows from poll().
   void disconnect(PeerId peer);
 
   // Bytes this endpoint sent and received since it was made, ENet's headers included.

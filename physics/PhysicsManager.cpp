@@ -377,7 +377,8 @@ void PhysicsManager::collectShotContacts() {
       btRigidBody* shot = shotSpheres[s];
       if (shot->getActivationState() == DISABLE_SIMULATION) {
         if (sensor.contactPoints > 0)
-          shotContacts.push_back({&name, sensor.contactPoints, toGlm(shot->getWorldTransform().getOrigin())});
+          shotContacts.push_back(
+              {&name, sensor.contactPoints, toGlm(shot->getWorldTransform().getOrigin()), shot->getUserIndex()});
         shotSpheres.removeAtIndex(s);
         shotReach[s] = shotReach.back();
         shotReach.pop_back();
@@ -385,6 +386,13 @@ void PhysicsManager::collectShotContacts() {
       }
     }
   }
+}
+
+void PhysicsManager::removeShot(int index) {
+  if (index < 0 || index >= shotSpheres.size()) return;
+  btRigidBody* shot = shotSpheres[index];
+  shotSpheres.removeAtIndex(index);
+  destroyBody(shot);
 }
 
 void PhysicsManager::destroyBody(btRigidBody* body) {

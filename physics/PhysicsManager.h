@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "physics/BulletDebugDrawer.h"
@@ -35,6 +36,7 @@ struct ShotContact {
   const std::string* bodyName = nullptr;  // a key of the body map: lives as long as the manager
   int contactPoints = 0;                  // the pair test's points: the colour is offered once per point
   glm::vec3 position{0.0f};               // the shot's centre when it touched, world units
+  int shotTag = -1;                       // the shot body's user index: who fired it, where that matters
 };
 
 // The rigid-body world the player walks in, shots fly through and the level's
@@ -112,6 +114,12 @@ class PhysicsManager {
   }
   // Contacts of shots that left the world since the last colour-hit step.
   const std::vector<ShotContact>& getShotContacts() const { return shotContacts; }
+  // Hands over those contacts instead of painting with them (a match server keeps no
+  // meshes: its rules decide what each contact paints).
+  std::vector<ShotContact> takeShotContacts() { return std::exchange(shotContacts, {}); }
+  // Takes the shot in slot `index` of the shot list out of the world (a ball spent on
+  // something other than a named body); the last shot moves into the slot.
+  void removeShot(int index);
 
  private:
   // Deletes a body that this manager created, with its motion state.
