@@ -13,11 +13,12 @@ namespace {
 // The game and level a recording is made with, and must be played with.
 recording::PlayingGame thisGame() {
   recording::PlayingGame game;
+  const facts::LevelFingerprint level = facts::levelFingerprint();
   game.gameVersion = TM_GAME_VERSION;
-  game.levelModelPath = facts::gamePath(facts::assetFiles.levelModel);
-  game.levelWorldPath = facts::assetTreePath(facts::worldFileGamePath());
-  game.levelModelCrc = recording::fileCrc32(game.levelModelPath);
-  game.levelWorldCrc = recording::fileCrc32(game.levelWorldPath);
+  game.levelModelPath = level.modelPath;
+  game.levelWorldPath = level.worldPath;
+  game.levelModelCrc = level.modelCrc;
+  game.levelWorldCrc = level.worldCrc;
   return game;
 }
 

@@ -96,21 +96,6 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
 
 }  // namespace
 
-std::uint32_t fileCrc32(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  std::uint32_t crc = 0;
-  std::uint8_t buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    crc = crc32(buffer, static_cast<std::size_t>(got), crc);
-  }
-  ::close(fd);
-  return crc;
-}
-
 // ---- writing -------------------------------------------------------------------------
 
 std::unique_ptr<RecordingWriter> RecordingWriter::create(const std::string& path, const RecordingHeader& header,

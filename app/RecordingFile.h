@@ -15,8 +15,7 @@
 
 namespace vorn::recording {
 
-// CRC-32 of a file's bytes; 0 when it cannot be read.
-std::uint32_t fileCrc32(const std::string& path);
+using vorn::fileCrc32;
 
 // Writes a recording as the game runs. Frames gather in memory and go to the file as
 // one block whenever a second of the recorded clock has passed since the last block

@@ -23,16 +23,6 @@ std::int64_t toUnits(double value, double unitsPerOne) {
 
 namespace {
 
-std::array<std::uint32_t, 256> makeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-
 std::uint32_t floatBits(float value) {
   std::uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
@@ -46,13 +36,6 @@ float floatOfBits(std::uint32_t bits) {
 }
 
 }  // namespace
-
-std::uint32_t crc32(const std::uint8_t* bytes, std::size_t size, std::uint32_t crc) {
-  static const std::array<std::uint32_t, 256> table = makeCrcTable();
-  crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ bytes[i]) & 0xff] ^ (crc >> 8);
-  return ~crc;
-}
 
 void ByteWriter::varint(std::uint64_t value) {
   while (value >= 0x80) {

@@ -16,6 +16,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Platform.h"
+#include "base/Checksum.h"
 
 namespace vorn::recording {
 
@@ -51,8 +52,8 @@ std::int64_t toUnits(double value, double unitsPerOne);
 
 // ---- checksum and varints ------------------------------------------------------------
 
-// CRC-32 (IEEE 802.3, reflected, as zlib and PNG compute it) of `size` bytes, continuing `crc`.
-std::uint32_t crc32(const std::uint8_t* bytes, std::size_t size, std::uint32_t crc = 0);
+// Blocks and the level's files are checked with base/Checksum's CRC-32.
+using vorn::crc32;
 
 // Appends values to a byte buffer: unsigned LEB128 varints, zigzag for signed values,
 // fixed little-endian words, length-prefixed texts.

@@ -1,5 +1,7 @@
 #include "base/Facts.h"
 
+#include "base/Checksum.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -26,6 +28,15 @@ std::string assetTreePath(const std::string& path) {
                          });
   if (!namesTree) return path;
   return path.substr(0, start) + std::string(tree) + path.substr(end);
+}
+
+LevelFingerprint levelFingerprint() {
+  LevelFingerprint level;
+  level.modelPath = gamePath(assetFiles.levelModel);
+  level.worldPath = assetTreePath(worldFileGamePath());
+  level.modelCrc = fileCrc32(level.modelPath);
+  level.worldCrc = fileCrc32(level.worldPath);
+  return level;
 }
 
 }  // namespace vorn::facts

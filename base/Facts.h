@@ -11,6 +11,7 @@
 // interface · overlay places.
 #include <glm/vec3.hpp>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -59,6 +60,16 @@ std::string treePath(std::string_view file);
 // "./Quillmoor/x" on a case-sensitive file system. Every other path is returned
 // unchanged.
 std::string assetTreePath(const std::string& path);
+
+// The level the game plays, as recordings and the match protocol name it: where its two
+// files are opened from and the CRC-32 of each (0 for a file that cannot be read).
+struct LevelFingerprint {
+  std::string modelPath;
+  std::string worldPath;
+  std::uint32_t modelCrc = 0;
+  std::uint32_t worldCrc = 0;
+};
+LevelFingerprint levelFingerprint();
 
 // ---- sounds -------------------------------------------------------------------------
 

@@ -398,6 +398,9 @@ TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStarts
 
   // Enter on the result screen: the title again, then a new game from 0 points with
   // the paint left from the last one.
+  // Keys go where the pointer is (no window manager): the pointer may have been left off
+  // the window when the game let it go, so it is put back first, as a player would.
+  x->pointAt(window, kWidth / 2, kHeight / 2);
   x->holdKey("Return", Seconds(0.5));
   const Image title = waitForScreen(
       [](const Image& image) { return image.countNear(160, 250, 205, 302, {255, 255, 0}, 40) > 30; }, Seconds(30));
