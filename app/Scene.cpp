@@ -1,6 +1,5 @@
 #include "app/Scene.h"
 
-#include <LinearMath/btTransform.h>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -14,7 +13,6 @@ namespace vorn {
 namespace {
 
 const glm::vec3 kSmallCubeColour{0.0f, 1.0f, 0.0f};
-constexpr float kBigCubeScale = 3.0f;
 constexpr float kPickupBoxMass = 0.1f;
 constexpr float kPlayerMass = 100.0f;
 const glm::vec3 kGroundPlaneOrigin{0.0f, -0.5f, 0.0f};
@@ -22,13 +20,6 @@ constexpr double kOrbitRadius = 0.7;
 constexpr float kOrbitHeight = 2.0f;
 
 }  // namespace
-
-glm::mat4 bigCubeStartTransform() {
-  const btTransform transform(btQuaternion(btVector3(1, 0, 1).normalized(), SIMD_PI), btVector3(0, 2, 0));
-  glm::mat4 matrix;
-  transform.getOpenGLMatrix(glm::value_ptr(matrix));
-  return matrix;
-}
 
 glm::mat4 orbitTransform(int i, int orbitFrame, float centreX, float centreZ) {
   const double angle = (i * 360) / 10 + orbitFrame;

@@ -13,6 +13,7 @@
 #include "app/Platform.h"
 #include "base/Facts.h"
 #include "physics/PhysicsManager.h"
+#include "physics/PickUpCube.h"
 #include "physics/PlayerState.h"
 #include "render/Cube.h"
 #include "render/Model.h"
@@ -70,10 +71,6 @@ void releaseScene(Scene& scene);
 // One game frame of cube animation: the big cube oscillates and spins by deltaTime;
 // the small cubes orbit it by one radian per frame (not per second).
 void animateCubes(Scene& scene, float deltaTime);
-
-// The big cube's start transform: origin (0, 2, 0), turned by pi about the normalised
-// axis (1, 0, 1), built the way the physics library builds transforms.
-glm::mat4 bigCubeStartTransform();
 
 // Where small cube i sits in orbit step `orbitFrame` around a centre (x, z): angle
 // (i * 360) / 10 + orbitFrame radians, radius 0.7, height 2.

@@ -3,10 +3,13 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "base/Facts.h"
 #include "physics/PhysicsManager.h"
+#include "physics/PickUpCube.h"
+#include "render/CubeMotion.h"
 
 namespace vorn::net {
 
@@ -16,6 +19,11 @@ constexpr float kShotMass = 1.0f;
 constexpr float kShotSpeed = 100.0f;  // units a second, as the solo game pushes its balls
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr int kMaxSubSteps = 10;
+// A player touches the cube's pick-up box (half extent 0.1, scaled with the cube) when
+// its sphere reaches the box's centre within this much.
+constexpr float kPickUpReach = 2.0f + 0.1f * vorn::kBigCubeScale;
+
+glm::mat4 cubeAtStart() { return glm::scale(vorn::bigCubeStartTransform(), glm::vec3(vorn::kBigCubeScale)); }
 
 // A ball's tag on its body: who fired it and in which paint.
 int shotTag(PlayerSlot slot, PaintIndex paint) { return static_cast<int>(slot) * 8 + paint; }
@@ -64,6 +72,7 @@ MatchServer::MatchServer(std::unique_ptr<Transport> transport, std::unique_ptr<P
             return names;
           }(),
           startPosition, settings) {
+  cube = cubeAtStart();
   for (const auto& entry : this->physics->getBodiesByName()) {
     objectOf[entry.first] = static_cast<std::uint16_t>(objectNames.size());
     objectNames.push_back(entry.first);
@@ -216,7 +225,20 @@ void MatchServer::placePlayerBodies() {
   }
 }
 
+void MatchServer::moveCube(float seconds) {
+  if (!rules.running()) return;
+  scene::advanceOscillation(cube, cubeMovingForward, seconds);
+  const glm::vec3 centre(cube[3]);
+  for (const PlayerPose& pose : rules.poses(worldSteps).players) {
+    if (glm::length(pose.position - centre) > kPickUpReach || !rules.pickUp(pose.slot)) continue;
+    log << rules.nameOf(pose.slot) << " picked up the cube" << std::endl;
+    broadcast(PickedUp{pose.slot});
+    sendTo(pose.slot, rules.paintOf(pose.slot));
+  }
+}
+
 void MatchServer::stepWorld(float seconds) {
+  moveCube(seconds);
   placePlayerBodies();
   physics->getWorld().stepSimulation(seconds, kMaxSubSteps, kFixedStep);
   worldTime += seconds;
@@ -261,8 +283,11 @@ void MatchServer::tell(const std::vector<Match::Happening>& happened) {
   for (const Match::Happening& h : happened) {
     switch (h.kind) {
       case Match::Happening::Kind::Started:
-        // A new match: last match's balls are gone, every stock is full again.
+        // A new match: last match's balls are gone, every stock is full again, the cube
+        // floats from its start.
         while (physics->getShotSpheres().size() > 0) physics->removeShot(0);
+        cube = cubeAtStart();
+        cubeMovingForward = true;
         physics->takeShotContacts();
         broadcast(MatchStarted{h.secondsLeft});
         for (PlayerSlot slot = 0; slot < kMaxPlayers; ++slot)

@@ -5,7 +5,8 @@
 //
 // Does: greet, check and seat players (refusing another protocol, game version or level,
 // a bad name, a fifth player), take their moves, selections and fires, fly the balls in
-// its own world, paint by the match's rules, tell every player what changed, run the
+// its own world, paint by the match's rules, glide the cube and give its paint to the
+// first player who walks into it, tell every player what changed, run the
 // countdown and the next match, and drop whoever sends a malformed message or falls
 // silent, with the reason in its log. Does not: draw, play sound, or trust a player for
 // anything it can check (players never report points or paint).
@@ -19,6 +20,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <glm/mat4x4.hpp>
 
 #include "net/Match.h"
 #include "net/Protocol.h"
@@ -82,6 +85,7 @@ class MatchServer {
   void sendTo(PlayerSlot slot, const Message& message);
   void broadcast(const Message& message);
   void placePlayerBodies();
+  void moveCube(float seconds);
 
   std::unique_ptr<Transport> transport;
   std::unique_ptr<PhysicsManager> physics;
@@ -96,6 +100,8 @@ class MatchServer {
   std::array<btRigidBody*, kMaxPlayers> playerBodies{};  // spheres that balls are spent on
   float worldTime = 0.0f;
   std::uint32_t worldSteps = 0;
+  glm::mat4 cube;             // the floating cube with the pick-up, as in the solo game
+  bool cubeMovingForward = true;
 };
 
 }  // namespace vorn::net

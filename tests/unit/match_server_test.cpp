@@ -238,6 +238,28 @@ TEST(MatchServer, TwoBallsOnOneTargetInOneInstantGiveItToExactlyOneAndEveryoneAg
   expectSameMatch(lan.server->match(), ben, "Ben");
 }
 
+TEST(MatchServer, TheCubeGoesOnceAMatchToWhoeverWalksIntoItFirst) {
+  MatchSettings settings;
+  settings.maxSpeed = 1e6f;
+  Lan lan(settings);
+  MatchClient& ana = lan.join("Ana");
+  MatchClient& ben = lan.join("Ben");
+  ASSERT_TRUE(lan.runUntil([&] { return lan.allPlaying(); }));
+  ana.startMatch();
+  ASSERT_TRUE(lan.runUntil([&] { return ana.matchRunning && ben.matchRunning; }));
+  // The cube floats from (0, 2, 0) along +z; Ana waits beside its way, Ben further on.
+  ASSERT_TRUE(lan.runUntil([&] {
+    ana.move({1.5f, 2.0f, 3.0f}, 0.0f, 0.0f);
+    ben.move({1.5f, 2.0f, 6.0f}, 0.0f, 0.0f);
+    return ana.pickupTaken && ben.pickupTaken;
+  })) << lan.log.str();
+  lan.runUntil([&] { return ana.paint.amounts[kGreen] == 60; }, 2s);
+  EXPECT_EQ(ana.paint.amounts[kGreen], 60);
+  EXPECT_EQ(ben.paint.amounts[kGreen], 50) << "once a match";
+  EXPECT_NE(lan.log.str().find("Ana picked up the cube"), std::string::npos) << lan.log.str();
+  EXPECT_EQ(lan.log.str().find("Ben picked up the cube"), std::string::npos) << lan.log.str();
+}
+
 TEST(MatchServer, AFifthPlayerAnotherVersionAnotherLevelOrABadNameIsRefusedWithItsLineAndASilentPlayerLeaves) {
   TransportLimits quick;
   quick.peerTimeout = 2s;
