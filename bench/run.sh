@@ -14,6 +14,8 @@
 # it was made cheaper, and with a colour-only shader (TM_BENCH_LIT_ROUNDS rounds,
 # default 31, medians), and the pictures of the first two are compared; the script
 # stops there when they differ by more than 2/255 on average in a channel.
+# The network's bytes per player and the match server's CPU time are measured over
+# TM_BENCH_NET_SECONDS (default 10) each.
 # Last, a whole game recorded by the automated player is played back as a timedemo at
 # 800 x 600 and 1280 x 720 (TM_BENCH_TIMEDEMO_ROUNDS runs each, default 3).
 set -euo pipefail
@@ -41,7 +43,7 @@ fi
 
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" --target teblin-bench teblin-bench-gl teblin-bench-lit teblin-lit-pictures teblin-marquo \
-  teblin-autoplayer game_assets -j"$(nproc)"
+  teblin-autoplayer teblin-bench-net game_assets -j"$(nproc)"
 
 build_baseline() {  # build_baseline COMMIT TREE BUILD
   if [[ ! -d "$2" ]]; then
@@ -142,6 +144,9 @@ git -C "$root" show "$lit_baseline_commit:Quillmoor/Shaders/Shadow.frag" > "$bui
   shipped=./Quillmoor/Shaders/Shadow.frag before="$build_dir/Shadow_before.frag" | tee "$results/lit_pass.txt"
 "$build_dir/bench/teblin-lit-pictures" "$root/docs/images" "$build_dir/Shadow_before.frag" \
   ./Quillmoor/Shaders/Shadow.frag | tee "$results/lit_pictures.txt"
+
+# The network: bytes per player with two and four players, the match server's CPU time.
+"$build_dir/bench/teblin-bench-net" "${TM_BENCH_NET_SECONDS:-10}" | tee "$results/net.txt"
 
 # Peak memory of the real game: title, Enter, ten seconds of play, then VmHWM.
 peak_memory() {
