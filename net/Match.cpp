@@ -117,8 +117,11 @@ std::vector<Match::Happening> Match::advance(float seconds) {
   clock += seconds;
   if (state == State::Running) {
     matchTime += seconds;
-    while (lastTick < static_cast<int>(std::floor(matchTime)) && state == State::Running) {
-      ++lastTick;
+    // One tick however many whole seconds passed: after a stall the countdown says
+    // where it is now, once.
+    const int wholeSeconds = static_cast<int>(std::floor(matchTime));
+    if (wholeSeconds > lastTick) {
+      lastTick = wholeSeconds;
       if (static_cast<float>(lastTick) >= settings.lengthSeconds) {
         endMatch();
         happened.push_back({Happening::Kind::Ended, 0});

@@ -56,8 +56,9 @@ class Match {
   // ---- flow
   // Enter on the title: starts a match when none runs and none is waiting to restart.
   bool start();
-  // Lets `seconds` of server time pass: the countdown, the end at zero, the restart
-  // after the delay (when anyone is seated). Returns what happened, in order.
+  // Lets `seconds` of server time pass: the countdown (one tick a call at most, when a
+  // whole second has passed), the end at zero, the restart after the delay (when anyone
+  // is seated). Returns what happened, in order.
   struct Happening {
     enum class Kind { Started, Tick, Ended };
     Kind kind;

@@ -153,8 +153,8 @@ Impairment badNetwork(std::uint32_t seed) {
 
 TEST(MatchServer, ThreePlayersOnBadNetworksAndOneWhoJoinsLateEndWithExactlyTheServersMatch) {
   MatchSettings settings;
-  settings.lengthSeconds = 30.0f;
-  settings.maxSpeed = 1e6f;  // the scripted players step straight to where they fire
+  settings.lengthSeconds = 3600.0f;  // ended below, however long the busy machine takes
+  settings.maxSpeed = 1e6f;          // the scripted players step straight to where they fire
   Lan lan(settings);
   MatchClient& ana = lan.join("Ana", badNetwork(1));
   MatchClient& ben = lan.join("Ben", badNetwork(2));
@@ -175,6 +175,8 @@ TEST(MatchServer, ThreePlayersOnBadNetworksAndOneWhoJoinsLateEndWithExactlyTheSe
   EXPECT_TRUE(dan.matchRunning);
   ASSERT_TRUE(lan.fireFrom(dan, lan.aimAt("Oak_03_Tree", 10), kBrown));
   ASSERT_TRUE(lan.fireFrom(cleo, lan.aimAt("Bush_02_Leaf", 8), kYellow));  // refused: a target of green
+  ASSERT_TRUE(lan.runUntil([&] { return dan.painted.size() == 5 && ana.painted.size() == 5; })) << lan.log.str();
+  lan.server->step(3600.0f);  // the countdown runs out
 
   ASSERT_TRUE(lan.runUntil([&] { return !ana.matchRunning && !ben.matchRunning && !cleo.matchRunning && !dan.matchRunning; }, 60s))
       << lan.log.str();

@@ -118,6 +118,13 @@ TEST(Match, TheCountdownEndsTheMatchAndTheNextStartsFifteenSecondsLaterAfresh) {
   EXPECT_EQ(happened.back().kind, Match::Happening::Kind::Ended);
   EXPECT_EQ(happened.size(), 200u) << "199 ticks, then the end";
   EXPECT_FALSE(match.running());
+  // A stall of many seconds is one tick, telling where the countdown is now.
+  Match stalled(kObjects, {0, 4, 0});
+  seat(stalled, "Ana");
+  ASSERT_TRUE(stalled.start());
+  const std::vector<Match::Happening> once = stalled.advance(12.5f);
+  ASSERT_EQ(once.size(), 1u);
+  EXPECT_EQ(once[0].secondsLeft, 188);
   EXPECT_FALSE(match.start()) << "the next match comes by itself";
 
   happened.clear();
