@@ -2,15 +2,9 @@
 #include <string>
 #include <vector>
 
-namespace vorn {
+#include "platform/Platform.h"
 
-// What the command line asks for: window size, full-screen flag, refresh rate.
-struct LaunchOptions {
-  int windowWidth = 800;
-  int windowHeight = 600;
-  bool fullscreen = false;
-  int refreshRate = 60;  // Hz, used only in full-screen mode
-};
+namespace vorn {
 
 // The outcome of reading the command line: the options, the console lines to write
 // (in order), and whether reading failed, which is fatal.
@@ -43,12 +37,5 @@ struct Invocation {
 // recording option in any other place is a problem. Without a recording option the
 // result is readCommandLine's.
 Invocation readInvocation(int argc, const char* const* argv);
-
-// Why the window system cannot make a window of the asked size, or an empty text when
-// it can. Width and height must be at least 1 (the window library aborts the process on
-// a negative size); a window that is not full screen must fit the screen, whose size in
-// pixels is given (0 when unknown: then only the X protocol's 16-bit limit applies, above
-// which sizes wrap around). Full screen picks the monitor's nearest mode itself.
-std::string windowSizeProblem(const LaunchOptions& options, int screenWidth, int screenHeight);
 
 }  // namespace vorn

@@ -8,7 +8,7 @@
 #include "app/GameRecording.h"
 #include "app/GameSound.h"
 #include "app/GameState.h"
-#include "app/GlfwPlatform.h"
+#include "platform/GlfwPlatform.h"
 
 namespace vorn {
 

@@ -5,15 +5,15 @@
 // or the playback side), takes the game's fingerprint every second of game time and at
 // the end, and gives the run its exit status.
 //
-// Does: choose, open, check, fingerprint. Does not: encode (app/RecordingFormat),
-// touch files (app/RecordingFile), answer questions (app/RecordingPlatform,
-// app/ReplayPlatform).
+// Does: choose, open, check, fingerprint. Does not: encode (platform/RecordingFormat),
+// touch files (platform/RecordingFile), answer questions (platform/RecordingPlatform,
+// platform/ReplayPlatform).
 #include <memory>
 
 #include "app/CommandLine.h"
-#include "app/Platform.h"
-#include "app/RecordingPlatform.h"
-#include "app/ReplayPlatform.h"
+#include "platform/Platform.h"
+#include "platform/RecordingPlatform.h"
+#include "platform/ReplayPlatform.h"
 
 namespace vorn {
 

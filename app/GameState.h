@@ -6,7 +6,7 @@
 #include "app/Input.h"
 #include "app/OverlayLayout.h"
 #include "app/RenderPasses.h"
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "app/Scene.h"
 #include "audio/SoundPlayer.h"
 

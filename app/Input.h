@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "app/GameEvents.h"
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "render/RenderSettings.h"
 
 namespace vorn {

@@ -10,7 +10,7 @@
 #include "app/GameConfig.h"
 #include "app/PaintBallView.h"
 #include "app/PhysicsView.h"
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "base/Facts.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PickUpCube.h"

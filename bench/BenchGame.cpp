@@ -8,7 +8,7 @@
 
 #include "app/GameFlow.h"
 #include "app/GameState.h"
-#include "app/GlfwPlatform.h"
+#include "platform/GlfwPlatform.h"
 #include "base/Facts.h"
 #include "support/XvfbDisplay.h"
 

@@ -2,7 +2,7 @@
 #
 #   app                        entry, frame loop, scene, passes, input, game flow
 #   render physics view        GPU resources, rigid-body world, camera and overlay,
-#   audio net                  sound, the network seam
+#   audio net platform         sound, the network, the window seam with its recordings
 #   base                       the game's facts, the fatal exit, the bounding box
 #
 # Each folder is a library linked downward only. A library's include path is a tree of
@@ -27,8 +27,8 @@ function(tm_layer_tree tier)
 endfunction()
 
 tm_layer_tree(base base)
-tm_layer_tree(middle base render physics view audio net)
-tm_layer_tree(app base render physics view audio net app)
+tm_layer_tree(middle base render physics view audio net platform)
+tm_layer_tree(app base render physics view audio net platform app)
 
 # tm_library(NAME TIER [GL_FREE] SOURCES files... [LINKS libraries...])
 # A static library that sees TIER's include tree and links LINKS publicly. GL_FREE

@@ -14,10 +14,10 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
-#include "app/RecordingFile.h"
-#include "app/RecordingFormat.h"
-#include "app/RecordingPlatform.h"
-#include "app/ReplayPlatform.h"
+#include "platform/RecordingFile.h"
+#include "platform/RecordingFormat.h"
+#include "platform/RecordingPlatform.h"
+#include "platform/ReplayPlatform.h"
 #include "tests/gl/ScratchDir.h"
 
 namespace {

@@ -5,13 +5,13 @@
 // its length and a CRC-32.
 //
 // Does: files, blocks, checksums, limits, the one-line reasons a file is refused. Does
-// not: decide what a game asks or answers (app/RecordingPlatform, app/ReplayPlatform).
+// not: decide what a game asks or answers (platform/RecordingPlatform, platform/ReplayPlatform).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/RecordingFormat.h"
+#include "platform/RecordingFormat.h"
 
 namespace vorn::recording {
 

@@ -1,4 +1,4 @@
-#include "app/RecordingFile.h"
+#include "platform/RecordingFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/RecordingPlatform.h"
+#include "platform/RecordingPlatform.h"
 
 #include <algorithm>
 #include <iostream>

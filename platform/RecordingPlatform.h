@@ -5,12 +5,12 @@
 // the game sees them, so that a replay can give the game the very same values.
 //
 // Does: forward, round, log, and take the game's fingerprints. Does not: make the
-// window (app/GlfwPlatform) or know how the fingerprint is taken (app/GameRecording).
+// window (platform/GlfwPlatform) or know how the fingerprint is taken (app/GameRecording).
 #include <chrono>
 #include <memory>
 
-#include "app/Platform.h"
-#include "app/RecordingFile.h"
+#include "platform/Platform.h"
+#include "platform/RecordingFile.h"
 
 namespace vorn {
 

@@ -4,8 +4,8 @@
 // and the fingerprints of the game's state at every second of game time.
 //
 // Does: encode and decode records, varints and checksums, name the calls, compare
-// fingerprints. Does not: touch files (app/RecordingFile), decide how a replay goes
-// (app/ReplayPlatform), or read any game state (app/GameRecording).
+// fingerprints. Does not: touch files (platform/RecordingFile), decide how a replay goes
+// (platform/ReplayPlatform), or read any game state (app/GameRecording).
 //
 // Sections: limits and units · checksum and varints · calls · header · fingerprints ·
 // frame records.
@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
-#include "app/Platform.h"
+#include "platform/Platform.h"
 #include "base/Checksum.h"
 
 namespace vorn::recording {

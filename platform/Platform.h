@@ -6,14 +6,31 @@
 //
 // The game's outcome depends on nothing else from outside, so whatever answers these
 // questions decides how a game goes: the live side asks the window library
-// (app/GlfwPlatform), and a recording or a replay can stand between the game and it.
+// (platform/GlfwPlatform), and a recording or a replay can stand between the game and it.
 // The order in which the game asks is part of that contract: a replay answers in the
 // order the questions were first asked.
 //
 // Does: questions and window actions. Does not: make the window or the GL context
-// (app/GlfwPlatform does), draw, or know any rule of the game.
+// (platform/GlfwPlatform does), draw, or know any rule of the game.
+
+#include <string>
 
 namespace vorn {
+
+// The window the game asks for: size, full-screen flag, refresh rate (the command line's).
+struct LaunchOptions {
+  int windowWidth = 800;
+  int windowHeight = 600;
+  bool fullscreen = false;
+  int refreshRate = 60;  // Hz, used only in full-screen mode
+};
+
+// Why the window system cannot make a window of the asked size, or an empty text when
+// it can. Width and height must be at least 1 (the window library aborts the process on
+// a negative size); a window that is not full screen must fit the screen, whose size in
+// pixels is given (0 when unknown: then only the X protocol's 16-bit limit applies, above
+// which sizes wrap around). Full screen picks the monitor's nearest mode itself.
+std::string windowSizeProblem(const LaunchOptions& options, int screenWidth, int screenHeight);
 
 // The keys the game reads anywhere.
 enum class Key {

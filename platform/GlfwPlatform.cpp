@@ -1,4 +1,4 @@
-#include "app/GlfwPlatform.h"
+#include "platform/GlfwPlatform.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

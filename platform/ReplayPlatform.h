@@ -12,14 +12,14 @@
 // The live window's keys and mouse are not the game's: only its Escape key and its
 // close control are heeded, and end the replay early. The cursor stays free.
 //
-// Does: answer, compare, pace, report. Does not: read files (app/RecordingFile) or
+// Does: answer, compare, pace, report. Does not: read files (platform/RecordingFile) or
 // take the fingerprints (app/GameRecording).
 #include <chrono>
 #include <iosfwd>
 #include <string>
 
-#include "app/Platform.h"
-#include "app/RecordingFile.h"
+#include "platform/Platform.h"
+#include "platform/RecordingFile.h"
 
 namespace vorn {
 

@@ -1,11 +1,10 @@
 #pragma once
-// The live side of the window-system seam (app/Platform.h): the game's one window and
+// The live side of the window-system seam (platform/Platform.h): the game's one window and
 // its OpenGL context, asked and driven through GLFW. The only place of the game that
 // names the window library.
 #include <memory>
 
-#include "app/CommandLine.h"
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
 struct GLFWwindow;
 

@@ -1,4 +1,4 @@
-#include "app/RecordingFormat.h"
+#include "platform/RecordingFormat.h"
 
 #include <array>
 #include <cmath>

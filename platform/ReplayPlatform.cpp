@@ -1,4 +1,4 @@
-#include "app/ReplayPlatform.h"
+#include "platform/ReplayPlatform.h"
 
 #include <algorithm>
 #include <cstdio>
