@@ -83,6 +83,16 @@ class Lan {
     return true;
   }
 
+  // Ana and Ben seated and in a running match, as both see it; nulls when not.
+  std::pair<MatchClient*, MatchClient*> anaAndBenInAMatch() {
+    MatchClient& ana = join("Ana");
+    MatchClient& ben = join("Ben");
+    if (!runUntil([&] { return allPlaying(); })) return {nullptr, nullptr};
+    ana.startMatch();
+    if (!runUntil([&] { return ana.matchRunning && ben.matchRunning; })) return {nullptr, nullptr};
+    return {&ana, &ben};
+  }
+
   bool allPlaying() {
     for (auto& player : players)
       if (player && player->status() != MatchClient::Status::Playing) return false;
@@ -204,11 +214,10 @@ TEST(MatchServer, TwoBallsOnOneTargetInOneInstantGiveItToExactlyOneAndEveryoneAg
   MatchSettings settings;
   settings.maxSpeed = 1e6f;
   Lan lan(settings);
-  MatchClient& ana = lan.join("Ana");
-  MatchClient& ben = lan.join("Ben");
-  ASSERT_TRUE(lan.runUntil([&] { return lan.allPlaying(); }));
-  ana.startMatch();
-  ASSERT_TRUE(lan.runUntil([&] { return ana.matchRunning && ben.matchRunning; }));
+  auto [anaPlaying, benPlaying] = lan.anaAndBenInAMatch();
+  ASSERT_TRUE(anaPlaying && benPlaying);
+  MatchClient& ana = *anaPlaying;
+  MatchClient& ben = *benPlaying;
   // Both stand the same distance from the bush, on either side of the line to it.
   Aim left = lan.aimAt("Bush_01_Leaf", 8), right = left;
   const vorn::BoundingBox box = lan.aimWorld->getBoundingBoxes().at("Bush_01_Leaf");
@@ -244,11 +253,10 @@ TEST(MatchServer, TheCubeGoesOnceAMatchToWhoeverWalksIntoItFirst) {
   MatchSettings settings;
   settings.maxSpeed = 1e6f;
   Lan lan(settings);
-  MatchClient& ana = lan.join("Ana");
-  MatchClient& ben = lan.join("Ben");
-  ASSERT_TRUE(lan.runUntil([&] { return lan.allPlaying(); }));
-  ana.startMatch();
-  ASSERT_TRUE(lan.runUntil([&] { return ana.matchRunning && ben.matchRunning; }));
+  auto [anaPlaying, benPlaying] = lan.anaAndBenInAMatch();
+  ASSERT_TRUE(anaPlaying && benPlaying);
+  MatchClient& ana = *anaPlaying;
+  MatchClient& ben = *benPlaying;
   // The cube floats from (0, 2, 0) along +z; Ana waits beside its way, Ben further on.
   ASSERT_TRUE(lan.runUntil([&] {
     ana.move({1.5f, 2.0f, 3.0f}, 0.0f, 0.0f);
@@ -317,11 +325,10 @@ TEST(MatchServer, AHundredThousandMangledDatagramsAndMessagesLeaveTheMatchOfTwoP
   settings.maxSpeed = 1e6f;
   settings.lengthSeconds = 10000.0f;  // the match outlasts the attack
   Lan lan(settings);
-  MatchClient& ana = lan.join("Ana");
-  MatchClient& ben = lan.join("Ben");
-  ASSERT_TRUE(lan.runUntil([&] { return lan.allPlaying(); }));
-  ana.startMatch();
-  ASSERT_TRUE(lan.runUntil([&] { return ana.matchRunning && ben.matchRunning; }));
+  auto [anaPlaying, benPlaying] = lan.anaAndBenInAMatch();
+  ASSERT_TRUE(anaPlaying && benPlaying);
+  MatchClient& ana = *anaPlaying;
+  MatchClient& ben = *benPlaying;
   ASSERT_TRUE(lan.fireFrom(ana, lan.aimAt("Bush_01_Leaf", 8), kGreen));
   ASSERT_TRUE(lan.runUntil([&] { return ana.painted.size() == 1 && ben.painted.size() == 1; }));
 
