@@ -92,7 +92,7 @@ class Level {
   glm::vec3 eyeAt(float x, float z) { return {x, groundAt(x, z) + vorn::facts::startPose.playerRadius, z}; }
 
   glm::vec3 centreOf(const std::string& body) const {
-    const vorn::BoundingBox& box = physics.getBoundingBoxes().at(body);
+    const vorn::BoundingBox box = physics.getBoundingBoxes().at(body);  // a copy: the map is returned by value
     return 0.5f * (box.min + box.max);
   }
 
