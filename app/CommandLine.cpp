@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace vorn {
 
@@ -56,6 +58,10 @@ constexpr RecordingOption kRecordingOptions[] = {
     {"--replay", RecordingMode::Replay, "teblin-marquo --replay FILE"},
     {"--timedemo", RecordingMode::Timedemo, "teblin-marquo --timedemo FILE"},
 };
+constexpr const char* kOptionList =
+    "the options are --record FILE, --replay FILE, --timedemo FILE, --name NAME, --host [PORT] and --join "
+    "ADDRESS[:PORT]";
+constexpr std::uint16_t kDefaultPort = 27532;  // the match server's, as its own program has it
 
 const RecordingOption* recordingOption(const char* argument) {
   for (const RecordingOption& option : kRecordingOptions)
@@ -63,7 +69,95 @@ const RecordingOption* recordingOption(const char* argument) {
   return nullptr;
 }
 
+// Names travel to the other players: 1 to 16 printable ASCII characters.
+bool isShowableName(const std::string& name) {
+  if (name.empty() || name.size() > 16) return false;
+  for (const char c : name)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
+// The number of positional arguments that make a window: none, width and height, and
+// optionally the full-screen flag and the refresh rate.
+bool isWindowCount(std::size_t count) { return count == 0 || (count >= 2 && count <= 4); }
+
+// Whether `rest` (the arguments after --host) starts with the port; see readInvocation.
+bool startsWithPort(const std::vector<const char*>& rest) {
+  if (rest.empty() || readPort(rest[0]) == 0) return false;
+  const bool asPort = isWindowCount(rest.size() - 1);
+  const bool asWindow = isWindowCount(rest.size());
+  if (asPort != asWindow) return asPort;
+  // Both counts make a window: the third number tells, being a full-screen flag or not.
+  const std::string third = rest[2];
+  return third != "0" && third != "1";
+}
+
+// Reads --name, --host and --join from `rest` (the arguments after any recording
+// option), leaving the positional arguments in it.
+std::string readNetOptions(std::vector<const char*>& rest, NetOptions& net) {
+  bool named = false;
+  while (!rest.empty()) {
+    const std::string option = rest[0];
+    if (option == "--name") {
+      if (rest.size() < 2 || !isShowableName(rest[1]))
+        return "--name takes a name of 1 to 16 letters, digits, spaces or signs: teblin-marquo --name NAME --host "
+               "[PORT] | --join ADDRESS[:PORT]";
+      net.name = rest[1];
+      named = true;
+      rest.erase(rest.begin(), rest.begin() + 2);
+    } else if (option == "--host") {
+      if (net.mode != NetMode::Solo) return "--host and --join cannot be given together, nor twice";
+      net.mode = NetMode::Host;
+      rest.erase(rest.begin());
+      net.port = kDefaultPort;
+      if (startsWithPort(rest)) {
+        net.port = readPort(rest[0]);
+        rest.erase(rest.begin());
+      } else if (!rest.empty() && std::string(rest[0]).rfind("--", 0) != 0 && readPort(rest[0]) == 0 &&
+                 !isWindowCount(rest.size())) {
+        return std::string("--host takes a port from 1 to 65535, not \"") + rest[0] + "\"";
+      }
+    } else if (option == "--join") {
+      if (net.mode != NetMode::Solo) return "--host and --join cannot be given together, nor twice";
+      if (rest.size() < 2) return "--join needs an address: teblin-marquo --join ADDRESS[:PORT]";
+      const std::string where = rest[1];
+      const std::size_t colon = where.find(':');
+      net.mode = NetMode::Join;
+      net.address = where.substr(0, colon);
+      net.port = kDefaultPort;
+      if (colon != std::string::npos && (net.port = readPort(where.substr(colon + 1))) == 0)
+        return "--join: \"" + where + "\" has no port from 1 to 65535 after its colon";
+      if (net.address.empty() || net.address.size() > 253 ||
+          net.address.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") !=
+              std::string::npos)
+        return "--join: \"" + where + "\" is not an address (a host name or an IPv4 address, then optionally :PORT)";
+      rest.erase(rest.begin(), rest.begin() + 2);
+    } else if (option.rfind("--", 0) == 0 && !recordingOption(rest[0])) {
+      return "unknown option " + option + ": " + kOptionList;
+    } else {
+      break;
+    }
+  }
+  if (named && net.mode == NetMode::Solo) return "--name names a player of a shared game: give --host or --join too";
+  return "";
+}
+
 }  // namespace
+
+std::string describeSharedGame(const NetOptions& net) {
+  switch (net.mode) {
+    case NetMode::Solo: break;
+    case NetMode::Host: return "hosting on port " + std::to_string(net.port);
+    case NetMode::Join: return "playing on " + net.address + ":" + std::to_string(net.port);
+  }
+  return "";
+}
+
+std::uint16_t readPort(const std::string& text) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const long port = std::stol(text);
+  return port >= 1 && port <= 65535 ? static_cast<std::uint16_t>(port) : 0;
+}
 
 Invocation readInvocation(int argc, const char* const* argv) {
   Invocation invocation;
@@ -73,29 +167,27 @@ Invocation readInvocation(int argc, const char* const* argv) {
       return invocation;
     }
   const RecordingOption* option = argc > 1 ? recordingOption(argv[1]) : nullptr;
-  if (!option) {
-    if (argc > 1 && std::string(argv[1]).rfind("--", 0) == 0)
-      invocation.problem = std::string("unknown option ") + argv[1] +
-                           ": the options are --record FILE, --replay FILE and --timedemo FILE";
-    else
-      invocation.commandLine = readCommandLine(argc, argv);
-    return invocation;
+  int firstRest = 1;
+  if (option) {
+    invocation.mode = option->mode;
+    if (argc < 3) {
+      invocation.problem = std::string(option->name) + " needs a FILE: " + option->usage;
+      return invocation;
+    }
+    invocation.file = argv[2];
+    if (option->mode != RecordingMode::Record) {
+      if (argc > 3)
+        invocation.problem = std::string(option->name) +
+                             " takes nothing after its FILE (the window is the recorded one): " + option->usage;
+      return invocation;
+    }
+    firstRest = 3;
   }
-  invocation.mode = option->mode;
-  if (argc < 3) {
-    invocation.problem = std::string(option->name) + " needs a FILE: " + option->usage;
-    return invocation;
-  }
-  invocation.file = argv[2];
-  if (option->mode != RecordingMode::Record) {
-    if (argc > 3)
-      invocation.problem = std::string(option->name) + " takes nothing after its FILE (the window is the recorded one): " +
-                           option->usage;
-    return invocation;
-  }
-  // The positional arguments as if the option and its file were not there.
-  std::vector<const char*> rest = {argv[0]};
-  rest.insert(rest.end(), argv + 3, argv + argc);
+  // The positional arguments as if the options before them were not there.
+  std::vector<const char*> rest(argv + firstRest, argv + argc);
+  invocation.problem = readNetOptions(rest, invocation.net);
+  if (!invocation.problem.empty()) return invocation;
+  rest.insert(rest.begin(), argv[0]);
   invocation.commandLine = readCommandLine(static_cast<int>(rest.size()), rest.data());
   return invocation;
 }

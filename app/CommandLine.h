@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,19 +24,45 @@ CommandLineResult readCommandLine(int argc, const char* const* argv);
 // recorded game back at the recorded pace or as fast as it can (a timedemo).
 enum class RecordingMode { None, Record, Replay, Timedemo };
 
-// The whole command line: an optional recording option first, then what remains.
+// Whether the game plays alone, hosts a shared match (running its server in the same
+// process) or joins one that a host or a headless server runs.
+enum class NetMode { Solo, Host, Join };
+
+struct NetOptions {
+  NetMode mode = NetMode::Solo;
+  std::string address;            // Join: the host's name or address
+  std::uint16_t port = 0;         // Host: the port to listen on; Join: the host's
+  std::string name;               // empty: the player did not give one
+};
+
+// What a shared game is, for its window's title and its recording: "hosting on port
+// 27532", "playing on 192.168.1.5:27532"; empty for a game played alone.
+std::string describeSharedGame(const NetOptions& net);
+
+// The whole command line: an optional recording option first, then the network
+// options, then what remains.
 struct Invocation {
   RecordingMode mode = RecordingMode::None;
   std::string file;                // the recording, for every mode but None
+  NetOptions net;                  // None and Record only
   CommandLineResult commandLine;   // the positional arguments (None and Record only)
   std::string problem;             // not empty: the command line is refused, status 1
 };
 
-// Reads `--record FILE [width height [fullscreen [refresh-rate]]]`, `--replay FILE`,
-// `--timedemo FILE`, or the positional arguments alone, read as readCommandLine reads
-// them. An unknown option first, a missing FILE, anything after a replay's FILE, or a
-// recording option in any other place is a problem. Without a recording option the
-// result is readCommandLine's.
+// Reads `[--record FILE] [--name NAME] [--host [PORT] | --join ADDRESS[:PORT]]
+// [width height [fullscreen [refresh-rate]]]`, `--replay FILE` or `--timedemo FILE`; the
+// positional arguments are read as readCommandLine reads them. An unknown option, a
+// missing FILE, anything after a replay's FILE, a recording option in any other place,
+// a bad name, address or port, or --name without --host or --join is a problem. Without
+// options the result is readCommandLine's.
+//
+// --host's PORT is optional and the window's arguments are numbers too: the first number
+// after --host is its port when the numbers after it read as a window's arguments and
+// all of them would not (their count, or a full-screen flag that is not 0 or 1).
 Invocation readInvocation(int argc, const char* const* argv);
+
+// A port number as written on a command line: 1 to 65535 in decimal digits alone; 0
+// when it is anything else.
+std::uint16_t readPort(const std::string& text);
 
 }  // namespace vorn

@@ -8,6 +8,7 @@
 #include "app/GameRecording.h"
 #include "app/GameSound.h"
 #include "app/GameState.h"
+#include "app/SharedPlay.h"
 #include "base/Console.h"
 
 namespace vorn {
@@ -32,7 +33,8 @@ void noteGameSecond(Game& game, Screen screen, int countdownBefore) {
 
 // What follows a pass's timing step: the last seconds' tick joins the pass's events, a
 // recording notes a second of game time, and the crosshair's cue and the sound take up
-// what happened. `countdownBefore` is the countdown before the timing step.
+// what happened. `countdownBefore` is the countdown at the pass's start (a shared
+// match's server counts down during the pass, a game alone in the timing step).
 void handOnThePass(Game& game, Screen screen, int countdownBefore) {
   if (isLastSecondsTick(screen, countdownBefore, game.loop.countdown))
     game.events.push_back({GameEvent::Kind::CountdownTick, game.scene.camera->getPosition()});
@@ -49,10 +51,12 @@ void runFrameLoop(Game& game) {
     glViewport(0, 0, windowSize.windowWidth, windowSize.windowHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     pollEvents(game.platform, game.scene, game.input, game.events);
+    const int countdown = game.loop.countdown;
+    hearTheMatch(game);
     const Screen screen = runScreen(game);
+    tellTheMatch(game, screen);
     game.platform.swapBuffers();
     stopOnGlError(game.platform);
-    const int countdown = game.loop.countdown;
     advanceTiming(game.loop, screen, game.platform.time(), game.renderer.culledCount);
     handOnThePass(game, screen, countdown);
   }

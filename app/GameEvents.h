@@ -19,6 +19,7 @@ struct GameEvent {
     PaintScored,     // a ball painted a mesh that now counts for points
     PaintTaken,      // a ball painted something that earns nothing more
     PaintRefused,    // a ball hit a target that refuses its colour: a wasted shot
+    OthersPaint,     // another player's ball landed (a shared match): heard, no cue
     PickedUp,        // the player walked into the green cube
     CountdownTick,   // one of the last ten seconds of a game went by
     Won,             // the won screen came up

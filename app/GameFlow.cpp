@@ -6,6 +6,7 @@
 #include "app/GameFrame.h"
 #include "app/GameState.h"
 #include "app/Overlay.h"
+#include "app/SharedPlay.h"
 
 namespace vorn {
 
@@ -29,8 +30,12 @@ void runTitle(Game& game) {
   } else {
     drawTexts(overlay, pressEnterText(width, height));
     drawTexts(overlay, controlsTexts(overlay.glyphs, width, height));
+    drawPlayersLine(game);
     pollEvents(game.platform, game.scene, game.input, game.events);
-    if (isHeld(game.platform, Key::Enter)) {
+    const bool enter = isHeld(game.platform, Key::Enter);
+    if (game.shared) {
+      runSharedTitle(game, enter);
+    } else if (enter) {
       game.loop.titleScreen = false;
       game.loop.targetPoints = rules::pointsToWin;
       game.loop.countdown = rules::gameLengthSeconds;
@@ -49,8 +54,11 @@ void runResult(Game& game, bool won) {
   const int width = windowSize.windowWidth;
   const int height = windowSize.windowHeight;
   drawTexts(*game.scene.overlay, resultTexts(won, width, height));
-  drawTexts(*game.scene.overlay, resultSummaryTexts(game.scene.level->points, game.loop.gameSeconds, width, height));
+  const int points = game.scene.ownPoints.value_or(game.scene.level->points);
+  drawTexts(*game.scene.overlay, resultSummaryTexts(points, game.loop.gameSeconds, width, height));
+  drawFinalTable(game);
   if (isHeld(game.platform, Key::Enter)) {
+    if (game.shared) return leaveSharedResult(game);
     resetLevel(*game.scene.level);
     game.loop.titleScreen = true;
   } else if (isHeld(game.platform, Key::Escape)) {

@@ -5,6 +5,7 @@
 
 #include "app/GameState.h"
 #include "app/Overlay.h"
+#include "app/SharedPlay.h"
 #include "base/Facts.h"
 
 namespace vorn {
@@ -36,7 +37,15 @@ GameEvent::Kind eventOf(PaintOutcome outcome) {
 
 // Paints with the balls that touched a named body during the world's steps since the
 // last frame, with the colour selected now.
-void applyColourHits(Scene& scene, GameEvents& events) {
+// In a shared match only the server paints: the balls that touched are gone, their
+// contacts are let go.
+void applyColourHits(Game& game) {
+  Scene& scene = game.scene;
+  if (game.shared) {
+    scene.physics->takeShotContacts();
+    return;
+  }
+  GameEvents& events = game.events;
   const glm::vec3 colour(scene.playerState->getCurrentColour().colour);
   for (const PaintHit& hit : scene.physics->colourCubesAtCollision(scene.level->meshes, colour, scene.meshIndexByName))
     events.push_back({eventOf(hit.outcome), hit.position, hit.colour});
@@ -51,8 +60,9 @@ void movePlayer(Scene& scene, float deltaTime) {
   scene.playerPosition = position;
 }
 
-void moveOrCollectPickup(Scene& scene, GameEvents& events) {
-  if (!scene.pickupActive) return;
+// In a shared match the server gives the cube's paint to whoever reaches it first.
+void moveOrCollectPickup(Scene& scene, GameEvents& events, bool shared) {
+  if (!scene.pickupActive || shared) return;
   scene.pickupActive = scene.physics->moveObjects(glm::value_ptr(scene.bigCube->modelMatrix), *scene.playerState);
   if (!scene.pickupActive)
     events.push_back({GameEvent::Kind::PickedUp, glm::vec3(scene.bigCube->modelMatrix[3]), facts::paint.green});
@@ -68,9 +78,10 @@ void prepareNextFrameMatrices(Game& game) {
   scene.frustum->extractPlanes(viewProjection);
 }
 
-// P let go holds the game from the next pass on; this frame ends as usual.
+// P let go holds the game from the next pass on (this frame ends as usual); in a shared
+// match, whose frames go on while paused, P let go again goes on playing.
 void pauseOnP(Game& game) {
-  if (keyLetGo(game.platform, Key::P)) game.loop.paused = true;
+  if (keyLetGo(game.platform, Key::P)) game.loop.paused = !game.loop.paused;
 }
 
 }  // namespace
@@ -92,30 +103,40 @@ void followWindowSize(Game& game) {
 void runGameFrame(Game& game) {
   Scene& scene = game.scene;
   const float frameTime = static_cast<float>(game.loop.frameTime);
+  // A shared match's pause holds only the player's hands: the match and the world go on.
+  const bool playing = !game.loop.paused;
 
   game.platform.setTime(0.0);
   testGround(game);
   animateCubes(scene, frameTime);
   bindShadowMapForLitPass(game);
   drawLitPass(scene, game.renderer);
+  drawOtherPlayers(game);
   drawCountdownLine(scene, game.loop.countdown);
   drawPickupMarker(scene);
-  drawCrosshair(scene, game.hitCue);
+  if (playing) drawCrosshair(scene, game.hitCue);
+  drawSharedGameTexts(game, game.shared && playing && game.platform.keyPressed(Key::Tab));
+  if (!playing) drawTexts(*scene.overlay, sharedPausedText(windowSize.windowWidth, windowSize.windowHeight));
   glUseProgram(scene.sceneProgram->program);
-  applyColourHits(scene, game.events);
+  applyColourHits(game);
   scene.paintBalls->draw(*scene.physics, *scene.sceneProgram, game.renderer);
   scene.physicsView->draw(*scene.physics, game.renderer.viewProjection, scene.sceneProgram->program);
-  handleMouse(game.platform, scene, game.input, game.events);
-  handleKeys(game.platform, frameTime, scene, game.input, game.events);
+  if (playing) {
+    handleMouse(game.platform, scene, game.input, game.events);
+    handleKeys(game.platform, frameTime, scene, game.input, game.events);
+  } else {
+    quitOnEscape(game.platform);
+  }
   movePlayer(scene, frameTime);
   glUniform3fv(game.renderer.viewPos, 1, glm::value_ptr(scene.camera->getPosition()));
-  moveOrCollectPickup(scene, game.events);
+  moveOrCollectPickup(scene, game.events, game.shared != nullptr);
   followWindowSize(game);
   prepareNextFrameMatrices(game);
   pauseOnP(game);
 }
 
 void runPausedFrame(Game& game) {
+  if (game.shared) return runGameFrame(game);
   Scene& scene = game.scene;
   game.platform.setTime(0.0);
   bindShadowMapForLitPass(game);

@@ -13,7 +13,9 @@ void runGameFrame(Game& game);
 
 // A pass of a game held still by P: the scene as the last game frame left it, its texts
 // and the paused line; nothing moves. The timer is reset as in a game frame, so the time
-// spent paused is no game time. Escape quits; P (let go) goes on with the game.
+// spent paused is no game time. Escape quits; P (let go) goes on with the game. In a
+// shared match the match goes on: the pass is a game frame without the player's hands,
+// the cursor free, "Paused: the match goes on" over it.
 void runPausedFrame(Game& game);
 
 // Reads the drawing area's size into the program-wide window size (a height of 0 is

@@ -69,6 +69,7 @@ GameRecording::GameRecording(const Invocation& invocation) : mode(invocation.mod
     header.levelWorldCrc = game.levelWorldCrc;
     header.options = options;
     header.commandLineLines = commandLine.lines;
+    header.sharedMatch = describeSharedGame(invocation.net);
     writer = recording::RecordingWriter::create(invocation.file, header, problem);
     if (!writer) refuse("Cannot record into '" + invocation.file + "': " + problem);
     return;
@@ -96,6 +97,16 @@ Platform& GameRecording::platformOver(Platform& window) {
   }
   return window;
 }
+
+void GameRecording::recordNetworkPoll(const recording::NetworkMessages& messages) {
+  if (recorder) recorder->recordNetworkPoll(messages);
+}
+
+recording::NetworkMessages GameRecording::replayNetworkPoll() {
+  return replayer ? replayer->replayNetworkPoll() : recording::NetworkMessages{};
+}
+
+std::string GameRecording::replayedSharedMatch() const { return played ? played->header.sharedMatch : ""; }
 
 void GameRecording::checkpoint(const Scene& scene) {
   if (recorder) recorder->checkpoint(fingerprintOf(scene));

@@ -37,6 +37,15 @@ class GameRecording {
   // The platform the game plays with, over the live window; call once.
   Platform& platformOver(Platform& window);
 
+  // A shared game's network polls: a recording logs what each one received, a replay
+  // answers each from the file (see platform/RecordingPlatform, platform/ReplayPlatform).
+  bool recordsNetwork() const { return recorder != nullptr; }
+  void recordNetworkPoll(const recording::NetworkMessages& messages);
+  recording::NetworkMessages replayNetworkPoll();
+  // What the recorded run said of its shared match ("hosting on port 27532"), for a
+  // replay; empty when it played alone or this run is no replay.
+  std::string replayedSharedMatch() const;
+
   // After a pass in which a second of game time went by.
   void checkpoint(const Scene& scene);
   // After the frame loop: the end state; returns the run's exit status (0 for a game

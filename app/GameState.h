@@ -1,6 +1,8 @@
 #pragma once
 // The state one run of the program plays with, shared by the frame loop, the game
 // flow and the game frame. Owned by runGame() (app/Game.h) for the whole run.
+#include <memory>
+
 #include "app/FrameLoop.h"
 #include "app/GameEvents.h"
 #include "app/Input.h"
@@ -13,11 +15,12 @@
 namespace vorn {
 
 class GameRecording;
+class SharedMatch;
 
 // The window (through the window-system seam), the long-lived scene objects, the
 // lighting state, the input state, the frame loop's state and the sound.
 struct Game {
-  explicit Game(Platform& platform) : platform(platform) {}
+  explicit Game(Platform& platform);  // out of line: SharedMatch is complete there
 
   Platform& platform;
   Scene scene;
@@ -28,6 +31,8 @@ struct Game {
   HitCue hitCue;      // the crosshair's cue of a recent hit
   SoundPlayer sound;  // silent until runGame() opens the device
   GameRecording* recording = nullptr;  // the run's recording or replay, if it has one
+  std::unique_ptr<SharedMatch> shared;  // the shared match that --host or --join opened
+  ~Game();
 };
 
 }  // namespace vorn

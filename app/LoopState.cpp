@@ -10,6 +10,10 @@ namespace vorn {
 
 Screen chooseScreen(const LoopState& state, int points) {
   if (state.titleScreen) return Screen::Title;
+  if (state.shared) {
+    if (state.sharedResultShown) return state.sharedWon ? Screen::Won : Screen::Lost;
+    return state.paused ? Screen::Paused : Screen::Game;
+  }
   if (state.paused) return Screen::Paused;
   if (points >= state.targetPoints) return Screen::Won;
   if (state.countdown > 0) return Screen::Game;
@@ -41,7 +45,7 @@ void advanceTiming(LoopState& state, Screen screen, double now, int culledCount)
     if (renderSettings.frameTimeEnabled) std::cout << frameTimeLine(state.frameTime) << std::endl;
     if (renderSettings.cullingEnabled)
       std::cout << "Number of Culled Objects: " << culledCount << std::endl;
-    state.countdown -= 1;
+    if (!state.shared) state.countdown -= 1;
     state.secondTimer = 0.0f;
   }
 }

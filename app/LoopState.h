@@ -20,11 +20,18 @@ struct LoopState {
   Screen lastScreen = Screen::Title;  // the screen the previous pass ran
   bool paused = false;      // the game is held by P: no world, no countdown
   double gameSeconds = 0.0; // time the current (or last) game spent in game frames (s)
+  // A shared match: its server's word decides the countdown and the result, and a pause
+  // holds only this player's hands, not the match.
+  bool shared = false;
+  bool sharedResultShown = false;  // a shared match ended while this player was in it
+  bool sharedWon = false;          // and this player leads its final table
 };
 
 // The screen of a pass: the title while titleScreen; else paused while the game is held;
 // else won when the level's points reach the target (tested first, so points reached in
 // the last second still win); else a game frame while the countdown is above 0; else lost.
+// In a shared match the result is the server's: won or lost once it has ended (before
+// the pause, which goes on with the match), a game frame until then.
 Screen chooseScreen(const LoopState& state, int points);
 
 // One step of the loop's timing, after the swap of a pass that ran `screen`: reads the
@@ -38,6 +45,8 @@ Screen chooseScreen(const LoopState& state, int points);
 //   go on once per second of real time instead of once per pass.
 // - A paused pass (which resets the timer like a game frame) adds nothing and never
 //   ticks: the countdown and the report wait until the game goes on.
+// - In a shared match the server counts down: the report goes on, the countdown is not
+//   ticked here.
 // The tick belongs to the screen that ran: the title pass that starts a game never ticks.
 // A game frame also adds its duration to gameSeconds; the title, shown before every
 // game, sets it back to 0.

@@ -27,7 +27,7 @@ void drawShapes(HUD& overlay, const OverlayShapes& shapes) {
 
 void drawPaintAndPointsLines(Scene& scene) {
   drawTexts(*scene.overlay, paintLine(scene.playerState->getCurrentColour(), windowSize.windowWidth));
-  drawTexts(*scene.overlay, pointsLine(scene.level->points, windowSize.windowWidth, windowSize.windowHeight));
+  drawTexts(*scene.overlay, pointsLine(scene.ownPoints.value_or(scene.level->points), windowSize.windowWidth, windowSize.windowHeight));
 }
 
 void drawCountdownLine(Scene& scene, int countdown) {

@@ -72,6 +72,12 @@ constexpr double kControlsY = 0.4;
 constexpr double kControlsScale = 0.0004;
 constexpr double kControlsMargin = 0.03;
 constexpr double kRowSpacing = 1.25;
+// A shared match's texts, as fractions of the drawing area.
+constexpr double kPlayersLineY = 0.62;
+constexpr double kTableTopY = 0.88;
+constexpr double kTableNameX = 0.3;
+constexpr double kTablePointsX = 0.62;
+constexpr double kNoticesTopY = 0.86;
 const char* const kControls[] = {"Move: W A S D", "Look: mouse", "Shoot: left button", "Colour: wheel or 1-5",
                                  "Pause: P", "Quit: Esc"};
 const char* const kControlsSeparator = "   ";
@@ -219,6 +225,51 @@ OverlayText pointsLine(int points, int width, int height) {
 OverlayText countdownLine(int countdown, int width, int height) {
   return {"Countdown: " + std::to_string(countdown), at(lineWidth(width), facts::overlayPlaces.countdownX),
           at(height, facts::overlayPlaces.topLinesY), gameTextScale(width), kWhite, true};
+}
+
+// ---- a shared match
+
+OverlayText playersLine(const std::vector<std::string>& names, int width, int height) {
+  std::string line = "Players:";
+  for (std::size_t i = 0; i < names.size(); ++i) line += (i == 0 ? " " : ", ") + names[i];
+  return {line, at(width, 0.2), at(height, kPlayersLineY), gameTextScale(width), kWhite};
+}
+
+OverlayTexts matchTableTexts(const std::vector<TableRow>& rows, int secondsLeft, bool showTime, int width,
+                             int height) {
+  const float scale = gameTextScale(width);
+  const int rowHeight = static_cast<int>(std::lround(kFontPixels * kRowSpacing * scale));
+  OverlayTexts texts;
+  int baseline = at(height, kTableTopY);
+  if (showTime) {
+    texts.push_back({"Time left: " + std::to_string(secondsLeft), at(width, kTableNameX), baseline, scale, kWhite, true});
+    baseline -= rowHeight;
+  }
+  for (const TableRow& row : rows) {
+    const glm::vec3 colour = row.you ? kYellow : kWhite;
+    texts.push_back({row.name, at(width, kTableNameX), baseline, scale, colour, true});
+    texts.push_back({std::to_string(row.points), at(width, kTablePointsX), baseline, scale, colour, true});
+    baseline -= rowHeight;
+  }
+  return texts;
+}
+
+OverlayTexts noticeTexts(const std::vector<std::string>& notices, int width, int height) {
+  const float scale = gameTextScale(width);
+  const int rowHeight = static_cast<int>(std::lround(kFontPixels * kRowSpacing * scale));
+  OverlayTexts texts;
+  int baseline = at(height, kNoticesTopY);
+  for (const std::string& notice : notices) {
+    texts.push_back({notice, facts::overlayPlaces.pointsLineX, baseline, scale, kWhite, true});
+    baseline -= rowHeight;
+  }
+  return texts;
+}
+
+OverlayText sharedPausedText(int width, int height) {
+  OverlayText text = pausedText(width, height);
+  text.text = "Paused: the match goes on";
+  return text;
 }
 
 }  // namespace vorn

@@ -67,6 +67,25 @@ OverlayText pressEnterText(int width, int height);     // from 15 s
 OverlayTexts controlsTexts(const GlyphTable& glyphs, int width, int height);
 OverlayTexts resultTexts(bool won, int width, int height);
 OverlayText pausedText(int width, int height);         // over the game held still
+// ---- a shared match
+// One row of a match's table.
+struct TableRow {
+  std::string name;
+  int points = 0;
+  bool you = false;  // this player's own row, shown in yellow
+};
+// Above "Press Enter to continue!" in a shared game: who is there ("Players: Ana, Ben").
+OverlayText playersLine(const std::vector<std::string>& names, int width, int height);
+// The table of a shared match (Tab in a game, and on the result screens): the time left
+// when given, then a row per player in the order given (the leader first), the name on
+// the left and the points on the right, in the upper part of the drawing area.
+OverlayTexts matchTableTexts(const std::vector<TableRow>& rows, int secondsLeft, bool showTime, int width,
+                             int height);
+// "Ben joined", "Ben left": the newest last, below the game's top lines on the left.
+OverlayTexts noticeTexts(const std::vector<std::string>& notices, int width, int height);
+// Over a shared game whose player pressed P: the match goes on meanwhile.
+OverlayText sharedPausedText(int width, int height);
+
 // Below the result: the points and the seconds the game took, then how to go on; in the
 // result's yellow, at the game lines' size.
 OverlayTexts resultSummaryTexts(int points, double gameSeconds, int width, int height);

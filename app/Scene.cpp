@@ -90,6 +90,7 @@ void placeScene(Scene& scene) {
 }
 
 void releaseScene(Scene& scene) {
+  scene.figures.reset();
   scene.physicsView.reset();
   scene.paintBalls.reset();
   scene.sceneProgram.reset();

@@ -4,12 +4,14 @@
 #include <glm/vec3.hpp>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/GameConfig.h"
 #include "app/PaintBallView.h"
 #include "app/PhysicsView.h"
+#include "app/PlayerFigures.h"
 #include "platform/Platform.h"
 #include "base/Facts.h"
 #include "physics/PhysicsManager.h"
@@ -47,10 +49,14 @@ struct Scene {
   std::map<std::string, int> meshIndexByName;  // level mesh name -> position in level->meshes
   std::unique_ptr<PaintBallView> paintBalls;   // F6: shots in flight
   std::unique_ptr<PhysicsView> physicsView;    // F7: the collision shapes as lines
+  std::unique_ptr<PlayerFigures> figures;      // the other players of a shared match; made for one only
 
   int orbitFrame = 1;                          // the small cubes' orbit step, one per game frame
   glm::vec3 playerPosition = facts::startPose.playerBody;  // the player body's position after the last step
   bool pickupActive = true;                    // the big cube and its box are still in the game
+  // In a shared match: this player's points as the server counts them, shown instead of
+  // the level's sum (which counts everyone's paint).
+  std::optional<int> ownPoints;
 };
 
 // Creation phase: GL state, the window title, programs, cubes, texture, physics,

@@ -18,6 +18,7 @@ SoundCue cueOf(const GameEvent& event) {
     case Kind::PaintScored: return {Sound::SplatScored, true, event.position};
     case Kind::PaintTaken: return {Sound::Splat, true, event.position};
     case Kind::PaintRefused: return {Sound::SplatWasted, true, event.position};
+    case Kind::OthersPaint: return {Sound::Splat, true, event.position};
     case Kind::PickedUp: return {Sound::PickUp};
     case Kind::CountdownTick: return {Sound::Tick};
     case Kind::Won: return {Sound::Won};

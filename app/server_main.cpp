@@ -12,8 +12,6 @@
 #include <memory>
 #include <string>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "base/Facts.h"
 #include "net/MatchServer.h"
 #include "physics/PhysicsManager.h"
@@ -62,10 +60,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  auto physics = std::make_unique<PhysicsManager>();
-  physics->addObject('p', 0.0f, glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -0.5f, 0.0f)), glm::vec3(0.0f));
-  physics->addObject('w', 0.0f, glm::mat4(1.0f), glm::vec3(0.0f));
-  if (physics->getBodiesByName().empty()) {
+  std::unique_ptr<PhysicsManager> physics = vorn::net::loadLevelWorld();
+  if (!physics) {
     std::cout << "The level's physics world is missing: start the server from the folder that holds Quillmoor/"
               << std::endl;
     return 1;

@@ -37,9 +37,7 @@ double threadCpuSeconds() {
 
 struct Match {
   explicit Match(int playerCount) {
-    auto physics = std::make_unique<PhysicsManager>();
-    physics->addObject('p', 0.0f, glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.5f, 0)), glm::vec3(0.0f));
-    physics->addObject('w', 0.0f, glm::mat4(1.0f), glm::vec3(0.0f));
+    std::unique_ptr<PhysicsManager> physics = loadLevelWorld();
     world = physics.get();
     std::string error;
     MatchSettings settings;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "base/Facts.h"
 
@@ -60,13 +61,18 @@ std::optional<PlayerSlot> Match::join(const std::string& requestedName, Refusal&
   return static_cast<PlayerSlot>(free - players.begin());
 }
 
+glm::vec3 startOf(PlayerSlot slot, glm::vec3 levelStart) {
+  const float yaw = glm::radians(facts::startPose.yawDegrees);
+  return levelStart - viewDirection(yaw, 0.0f) * (kStartSpacing * static_cast<float>(slot));
+}
+
 void Match::seat(Player& player) {
   player.seated = true;
   player.points = 0;
   player.reachedAt = matchTime;
   player.paint.fill(settings.startingPaint);
   player.selected = kPaintCount - 1;
-  player.position = startPosition;
+  player.position = startOf(static_cast<PlayerSlot>(&player - players.data()), startPosition);
   player.yaw = 0.0f;
   player.pitch = 0.0f;
   player.movedAt = clock;

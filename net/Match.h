@@ -36,6 +36,12 @@ struct MatchSettings {
   float moveSlack = 1.0f;  // units
 };
 
+// Where the player in `slot` starts a shared match: the level's start for the first,
+// then one behind the other along the start's view, kStartSpacing apart, so that no
+// two players start inside each other and each sees those ahead.
+inline constexpr float kStartSpacing = 6.0f;  // units: the player spheres' diameter and room
+glm::vec3 startOf(PlayerSlot slot, glm::vec3 levelStart);
+
 class Match {
  public:
   // A match over the level's named objects, given in the order the protocol numbers them.

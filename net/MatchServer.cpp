@@ -15,8 +15,6 @@ namespace vorn::net {
 
 namespace {
 
-constexpr float kShotMass = 1.0f;
-constexpr float kShotSpeed = 100.0f;  // units a second, as the solo game pushes its balls
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr int kMaxSubSteps = 10;
 // A player touches the cube's pick-up box (half extent 0.1, scaled with the cube) when
@@ -29,11 +27,6 @@ glm::mat4 cubeAtStart() { return glm::scale(vorn::bigCubeStartTransform(), glm::
 int shotTag(PlayerSlot slot, PaintIndex paint) { return static_cast<int>(slot) * 8 + paint; }
 PlayerSlot shooterOf(int tag) { return static_cast<PlayerSlot>(tag / 8); }
 PaintIndex paintOf(int tag) { return static_cast<PaintIndex>(tag % 8); }
-
-// Where a player looks, from the angles every client sends (0 yaw looks along +z).
-glm::vec3 viewDirection(float yaw, float pitch) {
-  return {std::cos(pitch) * std::sin(yaw), std::sin(pitch), std::cos(pitch) * std::cos(yaw)};
-}
 
 struct Touch : btCollisionWorld::ContactResultCallback {
   btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
@@ -57,6 +50,14 @@ const char* refusalLine(Refusal reason) {
 }
 
 }  // namespace
+
+std::unique_ptr<PhysicsManager> loadLevelWorld() {
+  auto physics = std::make_unique<PhysicsManager>();
+  physics->addObject('p', 0.0f, glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -0.5f, 0.0f)), glm::vec3(0.0f));
+  physics->addObject('w', 0.0f, glm::mat4(1.0f), glm::vec3(0.0f));
+  if (physics->getBodiesByName().empty()) return nullptr;
+  return physics;
+}
 
 MatchServer::MatchServer(std::unique_ptr<Transport> transport, std::unique_ptr<PhysicsManager> physics,
                          ServerIdentity identity, glm::vec3 startPosition, std::ostream& log, MatchSettings settings)
@@ -116,8 +117,10 @@ void MatchServer::step(float seconds, std::chrono::milliseconds wait) {
   tell(rules.advance(seconds));
   if (!(seconds > 0.0f)) return;
   stepWorld(seconds);
-  if (++worldSteps % kStepsPerPose == 0) {
-    const Message poses = rules.poses(worldSteps);
+  const auto tick = static_cast<std::uint32_t>(worldTime / kFixedStep);
+  if (tick >= nextPoseTick) {
+    nextPoseTick = tick + kStepsPerPose;
+    const Message poses = rules.poses(tick);
     for (PlayerSlot slot = 0; slot < kMaxPlayers; ++slot)
       if (rules.seated(slot)) transport->send(peerOfSlot[slot], Delivery::Unreliable, encode(poses));
   }
@@ -135,7 +138,7 @@ void MatchServer::receive(PeerId id, const std::vector<std::uint8_t>& bytes) {
   }
   if (!peer.seated) return drop(id, "a message before its hello");
   if (std::holds_alternative<StartMatch>(*message)) {
-    if (rules.start()) {
+    if ((!starter || *starter == peer.slot) && rules.start()) {
       log << rules.nameOf(peer.slot) << " started the match" << std::endl;
       tell({{Match::Happening::Kind::Started, rules.secondsLeft()}});
     }
@@ -207,17 +210,15 @@ void MatchServer::fire(Peer& peer, PaintIndex paint) {
   // As the solo game fires: a unit in front of the eye, pushed along the view.
   const glm::vec3 direction = viewDirection(pose.yaw, pose.pitch);
   const glm::vec3 from = pose.position + direction;
-  physics->addObject('s', kShotMass, glm::translate(glm::mat4(1.0f), from), glm::vec3(0.0f));
-  btRigidBody* ball = physics->getShotSpheres()[physics->getShotSpheres().size() - 1];
+  btRigidBody* ball = physics->launchShot(from, direction);
   ball->setUserIndex(shotTag(peer.slot, paint));
   ball->setIgnoreCollisionCheck(playerBodies[peer.slot], true);  // it starts inside its shooter
-  ball->applyCentralImpulse(btVector3(direction.x, direction.y, direction.z) * kShotSpeed * kShotMass);
   broadcast(ShotFired{peer.slot, from, direction, paint});
   sendTo(peer.slot, rules.paintOf(peer.slot));
 }
 
 void MatchServer::placePlayerBodies() {
-  for (const PlayerPose& pose : rules.poses(worldSteps).players) {
+  for (const PlayerPose& pose : rules.poses(0).players) {
     btRigidBody* body = playerBodies[pose.slot];
     const btTransform placed(btMatrix3x3::getIdentity(), btVector3(pose.position.x, pose.position.y, pose.position.z));
     body->setWorldTransform(placed);
@@ -229,7 +230,7 @@ void MatchServer::moveCube(float seconds) {
   if (!rules.running()) return;
   scene::advanceOscillation(cube, cubeMovingForward, seconds);
   const glm::vec3 centre(cube[3]);
-  for (const PlayerPose& pose : rules.poses(worldSteps).players) {
+  for (const PlayerPose& pose : rules.poses(0).players) {
     if (glm::length(pose.position - centre) > kPickUpReach || !rules.pickUp(pose.slot)) continue;
     log << rules.nameOf(pose.slot) << " picked up the cube" << std::endl;
     broadcast(PickedUp{pose.slot});
@@ -297,8 +298,14 @@ void MatchServer::tell(const std::vector<Match::Happening>& happened) {
         broadcast(Countdown{h.secondsLeft});
         break;
       case Match::Happening::Kind::Ended:
-        broadcast(MatchEnded{rules.table()});
-        log << "the match ended" << std::endl;
+      {
+        const std::vector<PlayerEntry> table = rules.table();
+        broadcast(MatchEnded{table});
+        log << "the match ended:";
+        for (std::size_t i = 0; i < table.size(); ++i)
+          log << (i == 0 ? " " : ", ") << table[i].name << " " << table[i].points;
+        log << std::endl;
+      }
         break;
     }
   }

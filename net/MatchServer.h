@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ struct ServerIdentity {
   std::uint32_t levelWorldCrc = 0;
 };
 
+// The level's physics world as a server needs it, from the asset tree under the working
+// folder: the ground plane and the world file. Null when the world file gave no bodies.
+std::unique_ptr<PhysicsManager> loadLevelWorld();
+
 class MatchServer {
  public:
   // `physics` holds the level's world file already; the server adds its players' bodies
@@ -54,13 +59,18 @@ class MatchServer {
   // what changed. `wait` is how long to wait for the network before that.
   void step(float seconds, std::chrono::milliseconds wait = std::chrono::milliseconds(0));
 
+  // Only this player's start counts from now on (a hosting game's own player); without
+  // it, anyone's does.
+  void letOnlyStart(PlayerSlot slot) { starter = slot; }
+
   std::uint16_t port() const { return transport->port(); }
   const Match& match() const { return rules; }
   const Transport& network() const { return *transport; }
 
   // The longest a connected peer may take to say hello before it is dropped.
   static constexpr std::chrono::seconds kHelloTime{5};
-  // Poses go out every this many steps of the world (20 a second).
+  // Poses go out every this many of the world's fixed steps (20 a second), each stamped
+  // with the step it was taken at, whatever the lengths of the step() calls.
   static constexpr int kStepsPerPose = 3;
 
  private:
@@ -98,8 +108,9 @@ class MatchServer {
   std::map<PeerId, Peer> peers;
   std::array<PeerId, kMaxPlayers> peerOfSlot{};
   std::array<btRigidBody*, kMaxPlayers> playerBodies{};  // spheres that balls are spent on
-  float worldTime = 0.0f;
-  std::uint32_t worldSteps = 0;
+  double worldTime = 0.0;         // seconds the world has run
+  std::uint32_t nextPoseTick = 0;  // in fixed steps of the world: worldTime * 60
+  std::optional<PlayerSlot> starter;  // whose start counts, when only one player's does
   glm::mat4 cube;             // the floating cube with the pick-up, as in the solo game
   bool cubeMovingForward = true;
 };

@@ -1,5 +1,6 @@
 #include "net/Protocol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -373,5 +374,11 @@ bool isValidName(const std::string& name) {
     if (c < 0x20 || c > 0x7E) return false;
   return true;
 }
+
+glm::vec3 viewDirection(float yaw, float pitch) {
+  return {std::cos(pitch) * std::sin(yaw), std::sin(pitch), std::cos(pitch) * std::cos(yaw)};
+}
+float yawOf(glm::vec3 direction) { return std::atan2(direction.x, direction.z); }
+float pitchOf(glm::vec3 direction) { return std::asin(std::clamp(direction.y, -1.0f, 1.0f)); }
 
 }  // namespace vorn::net

@@ -184,6 +184,12 @@ bool sentByPlayers(const Message& message);
 // Whether this kind travels unreliably: positions, which the next one replaces.
 bool travelsUnreliably(const Message& message);
 
+// The unit direction a pose's or move's angles look along (yaw about +y, 0 along +z;
+// pitch positive up), and the angles of a direction.
+glm::vec3 viewDirection(float yaw, float pitch);
+float yawOf(glm::vec3 direction);
+float pitchOf(glm::vec3 direction);
+
 // Whether a name may be shown to others: 1 to kMaxNameBytes printable ASCII characters.
 bool isValidName(const std::string& name);
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <functional>
 #include <optional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "base/Facts.h"
@@ -40,6 +41,7 @@ constexpr btScalar fixedStep = 1.0f / 60.0f;
 
 // A shot's push along the view direction, per shot fired.
 constexpr float shotImpulse = 100.0f;
+constexpr float shotMass = 1.0f;  // as the player's rifle fires them
 
 btVector3 toBullet(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -281,6 +283,15 @@ glm::vec3 PhysicsManager::updatePlayer(glm::vec3 target, glm::vec3 current, floa
   return toGlm(placement.getOrigin());
 }
 
+void PhysicsManager::placePlayer(glm::vec3 position) {
+  if (playerBody == nullptr) return;
+  const btTransform placement(btMatrix3x3::getIdentity(), toBullet(position));
+  playerBody->setWorldTransform(placement);
+  playerBody->getMotionState()->setWorldTransform(placement);
+  playerBody->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+  playerBody->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+}
+
 float PhysicsManager::getPlayerheight() {
   if (playerBody == nullptr || gravityFreeBodies.size() == 0) return 0.0f;
   const btRigidBody* ground = gravityFreeBodies[gravityFreeBodies.size() - 1];
@@ -341,6 +352,13 @@ void PhysicsManager::shootSpheres(glm::vec3 backAxis) {
     shotSpheres[i]->activate(true);
     shotSpheres[i]->applyCentralImpulse(impulse);
   }
+}
+
+btRigidBody* PhysicsManager::launchShot(glm::vec3 from, glm::vec3 direction) {
+  addObject('s', shotMass, glm::translate(glm::mat4(1.0f), from), glm::vec3(0.0f));
+  btRigidBody* ball = shotSpheres[shotSpheres.size() - 1];
+  ball->applyCentralImpulse(shotImpulse * toBullet(direction));
+  return ball;
 }
 
 void PhysicsManager::afterInternalStep(btDynamicsWorld* world, btScalar) {

@@ -80,6 +80,8 @@ class PhysicsManager {
   // the world by `deltaTime` seconds in fixed 1/60 s steps and returns where the
   // player body is now. A time that is not positive steps nothing.
   glm::vec3 updatePlayer(glm::vec3 target, glm::vec3 current, float deltaTime);
+  // Puts the player body at `position`, at rest (a shared match's own start place).
+  void placePlayer(glm::vec3 position);
   // Whole units from the ground plane's origin up to the player's centre,
   // truncated toward zero; 0 while the player touches the landscape.
   float getPlayerheight();
@@ -90,6 +92,10 @@ class PhysicsManager {
 
   // Pushes every live shot along the view direction (opposite `backAxis`).
   void shootSpheres(glm::vec3 backAxis);
+  // Adds one shot at `from` and pushes it alone along `direction` (unit length) as
+  // hard as a fired ball is pushed: a ball fired by someone other than this world's
+  // player. Returns its body, the last of the shot list.
+  btRigidBody* launchShot(glm::vec3 from, glm::vec3 direction);
   // Paints with the shots that touched a named body since the last call, in the
   // order they touched: each offers `colour` (the colour selected now) to the mesh
   // that `meshIndexByName` gives for the body's name, once per contact point. Returns

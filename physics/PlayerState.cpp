@@ -53,4 +53,11 @@ void PlayerState::addGreenPaint() {
   }
 }
 
+void PlayerState::setAmount(const std::string& name, float amount) {
+  const auto entry = colours.find(name);
+  if (entry == colours.end()) return;
+  entry->second.w = amount;
+  if (currentColourName == name) currentColour.w = amount;
+}
+
 }  // namespace vorn

@@ -31,6 +31,9 @@ class PlayerState {
   virtual void usePaint();
   // The pick-up's reward: ten units more of green.
   virtual void addGreenPaint();
+  // Sets the amount of the colour called `name` (a shared match's server keeps the
+  // stock); an unknown name changes nothing.
+  void setAmount(const std::string& name, float amount);
 
  private:
   int counter;

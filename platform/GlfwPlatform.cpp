@@ -36,6 +36,7 @@ int glfwKeyOf(Key key) {
     case Key::Digit5: return GLFW_KEY_5;
     case Key::P: return GLFW_KEY_P;
     case Key::M: return GLFW_KEY_M;
+    case Key::Tab: return GLFW_KEY_TAB;
   }
   return GLFW_KEY_UNKNOWN;
 }

@@ -36,7 +36,7 @@ std::string windowSizeProblem(const LaunchOptions& options, int screenWidth, int
 enum class Key {
   Escape, Enter, Space, W, A, S, D,
   F2, F3, F4, F5, F6, F7, F8, F9,
-  Digit1, Digit2, Digit3, Digit4, Digit5, P, M,
+  Digit1, Digit2, Digit3, Digit4, Digit5, P, M, Tab,
 };
 
 // The drawing area's size in pixels.

@@ -62,6 +62,17 @@ BlockRead readBlock(const std::vector<std::uint8_t>& bytes, std::size_t offset, 
   return BlockRead::Intact;
 }
 
+bool pollsWithinLimits(const FrameRecord& frame) {
+  for (std::size_t i = 0; i < frame.calls.size(); ++i) {
+    if (frame.calls[i] != Call::NetworkPoll) continue;
+    const NetworkMessages& messages = frame.answers[i].messages;
+    if (messages.size() > kMaxMessagesPerPoll) return false;
+    for (const std::vector<std::uint8_t>& message : messages)
+      if (message.size() > kMaxNetworkMessageBytes) return false;
+  }
+  return true;
+}
+
 std::string damagedAt(std::size_t offset) {
   return "it is damaged: the block at byte " + std::to_string(offset) + " fails its check";
 }
@@ -124,7 +135,19 @@ RecordingWriter::~RecordingWriter() {
 void RecordingWriter::append(const FrameRecord& frame) {
   if (!stopReason.empty()) return;
   if (frame.calls.size() > kMaxCallsPerFrame) return stop("a frame made more calls than a recording keeps");
-  encodeFrame(frame, context, pending);
+  if (!pollsWithinLimits(frame)) return stop("a network poll brought more than a recording keeps");
+  // A reader takes frames whole from blocks of at most kMaxBlockBytes: a frame that
+  // would make the pending block longer goes into the next one.
+  FrameContext after = context;
+  frameBytes.clear();
+  encodeFrame(frame, after, frameBytes);
+  if (frameBytes.size() > kMaxBlockBytes) return stop("a frame holds more than a recording's block keeps");
+  if (pending.size() + frameBytes.size() > kMaxBlockBytes) {
+    flush();
+    if (!stopReason.empty()) return;
+  }
+  context = std::move(after);
+  pending.insert(pending.end(), frameBytes.begin(), frameBytes.end());
   if (frame.last || pending.size() >= kFlushBytes || frame.endMilliseconds - pendingSince >= kFlushMilliseconds)
     flush();
 }

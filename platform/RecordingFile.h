@@ -21,8 +21,8 @@ using vorn::fileCrc32;
 // one block whenever a second of the recorded clock has passed since the last block
 // (or much has gathered), and with the last frame: a program killed at any moment
 // leaves a file whose complete blocks play back, losing at most the last second.
-// A write that fails, or a file that would outgrow what a reader accepts, stops the
-// recording there; the file keeps what was written.
+// A write that fails, or a file or frame that would outgrow what a reader accepts, stops
+// the recording there; the file keeps what was written.
 class RecordingWriter {
  public:
   // Creates or truncates `path` and writes the magic, the format version and the
@@ -47,6 +47,7 @@ class RecordingWriter {
   int fd;
   FrameContext context;
   std::vector<std::uint8_t> pending;
+  std::vector<std::uint8_t> frameBytes;  // the frame being appended, before it joins `pending`
   std::uint64_t pendingSince = 0;  // recorded milliseconds at the last block
   std::uint64_t bytesWritten = 0;
   std::string stopReason;

@@ -39,10 +39,10 @@ float floatOfBits(std::uint32_t bits) {
 
 void ByteWriter::varint(std::uint64_t value) {
   while (value >= 0x80) {
-    bytes.push_back(static_cast<std::uint8_t>(value | 0x80));
+    out.push_back(static_cast<std::uint8_t>(value | 0x80));
     value >>= 7;
   }
-  bytes.push_back(static_cast<std::uint8_t>(value));
+  out.push_back(static_cast<std::uint8_t>(value));
 }
 
 void ByteWriter::signedVarint(std::int64_t value) {
@@ -50,13 +50,19 @@ void ByteWriter::signedVarint(std::int64_t value) {
 }
 
 void ByteWriter::u32(std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void ByteWriter::lengthPrefixed(const std::uint8_t* data, std::size_t size) {
+  varint(size);
+  out.insert(out.end(), data, data + size);
 }
 
 void ByteWriter::text(const std::string& value) {
-  varint(value.size());
-  bytes.insert(bytes.end(), value.begin(), value.end());
+  lengthPrefixed(reinterpret_cast<const std::uint8_t*>(value.data()), value.size());
 }
+
+void ByteWriter::bytes(const std::vector<std::uint8_t>& value) { lengthPrefixed(value.data(), value.size()); }
 
 bool ByteReader::byte(std::uint8_t& value) {
   if (failed || position >= size) return fail();
@@ -93,12 +99,29 @@ bool ByteReader::u32(std::uint32_t& value) {
   return true;
 }
 
+bool ByteReader::lengthPrefixed(std::size_t maxBytes, const std::uint8_t*& start, std::size_t& length) {
+  std::uint64_t claimed;
+  if (!varint(claimed)) return false;
+  if (claimed > maxBytes || claimed > size - position) return fail();
+  start = data + position;
+  length = static_cast<std::size_t>(claimed);
+  position += length;
+  return true;
+}
+
 bool ByteReader::text(std::string& value, std::size_t maxBytes) {
-  std::uint64_t length;
-  if (!varint(length)) return false;
-  if (length > maxBytes || length > size - position) return fail();
-  value.assign(reinterpret_cast<const char*>(data + position), static_cast<std::size_t>(length));
-  position += static_cast<std::size_t>(length);
+  const std::uint8_t* start;
+  std::size_t length;
+  if (!lengthPrefixed(maxBytes, start, length)) return false;
+  value.assign(reinterpret_cast<const char*>(start), length);
+  return true;
+}
+
+bool ByteReader::bytes(std::vector<std::uint8_t>& value, std::size_t maxBytes) {
+  const std::uint8_t* start;
+  std::size_t length;
+  if (!lengthPrefixed(maxBytes, start, length)) return false;
+  value.assign(start, start + length);
   return true;
 }
 
@@ -137,6 +160,7 @@ KeyEntry keyEntry(Key key) {
     case Key::Digit5: return {19, "5"};
     case Key::P: return {20, "P"};
     case Key::M: return {21, "M"};
+    case Key::Tab: return {22, "Tab"};
   }
   return {0xff, nullptr};
 }
@@ -163,7 +187,7 @@ bool isKnownCall(std::uint8_t code) {
   Key key;
   if (code >= static_cast<std::uint8_t>(Call::FirstKey))
     return keyOfCode(static_cast<std::uint8_t>(code - static_cast<std::uint8_t>(Call::FirstKey)), key);
-  return code >= static_cast<std::uint8_t>(Call::CloseFlag) && code <= static_cast<std::uint8_t>(Call::Checkpoint);
+  return code >= static_cast<std::uint8_t>(Call::CloseFlag) && code <= static_cast<std::uint8_t>(Call::NetworkPoll);
 }
 
 std::string describeCall(Call call) {
@@ -180,6 +204,7 @@ std::string describeCall(Call call) {
     case Call::FreeCursor: return "frees the cursor";
     case Call::RequestClose: return "asks the window to close";
     case Call::Checkpoint: return "ends a second of game time";
+    case Call::NetworkPoll: return "takes in what arrived from the network";
     case Call::FirstKey: break;
   }
   Key key;
@@ -204,6 +229,7 @@ std::vector<std::uint8_t> encodeHeader(const RecordingHeader& header) {
   out.signedVarint(header.options.refreshRate);
   out.varint(header.commandLineLines.size());
   for (const std::string& line : header.commandLineLines) out.text(line);
+  if (!header.sharedMatch.empty()) out.text(header.sharedMatch);
   return bytes;
 }
 
@@ -230,6 +256,8 @@ bool decodeHeader(const std::uint8_t* data, std::size_t size, RecordingHeader& h
   header.commandLineLines.assign(static_cast<std::size_t>(lines), std::string());
   for (std::string& line : header.commandLineLines)
     if (!in.text(line, kMaxTextBytes)) return false;
+  header.sharedMatch.clear();
+  if (!in.atEnd() && (!in.text(header.sharedMatch, kMaxTextBytes) || header.sharedMatch.empty())) return false;
   return in.atEnd();
 }
 
@@ -363,6 +391,7 @@ bool isListed(Call call, const Answer& answer, const FrameContext& context) {
     case Call::Cursor: return answer.x != context.cursorX || answer.y != context.cursorY;
     case Call::DrawingArea: return answer.x != context.width || answer.y != context.height;
     case Call::Checkpoint: return true;
+    case Call::NetworkPoll: return !answer.messages.empty();
     default: return false;
   }
 }
@@ -424,6 +453,12 @@ bool decodeValue(ByteReader& in, Call call, const FrameContext& context, FrameRe
       answer.count = static_cast<std::int64_t>(frame.checkpoints.size());
       frame.checkpoints.emplace_back();
       return decodeFingerprint(in, frame.checkpoints.back());
+    case Call::NetworkPoll:
+      // Grown message by message: a count that the bytes do not back allocates little.
+      if (!in.varint(a) || a == 0 || a > kMaxMessagesPerPoll) return false;
+      for (std::uint64_t i = 0; i < a; ++i)
+        if (!in.bytes(answer.messages.emplace_back(), kMaxNetworkMessageBytes)) return false;
+      return true;
     default:
       return false;  // an action never carries a value
   }
@@ -466,6 +501,10 @@ void encodeFrame(const FrameRecord& frame, FrameContext& context, std::vector<st
         break;
       case Call::Checkpoint:
         encodeFingerprint(frame.checkpoints[static_cast<std::size_t>(answer.count)], writer, out);
+        break;
+      case Call::NetworkPoll:
+        writer.varint(answer.messages.size());
+        for (const std::vector<std::uint8_t>& message : answer.messages) writer.bytes(message);
         break;
       default: break;  // flags: being listed says true
     }

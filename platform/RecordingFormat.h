@@ -39,6 +39,13 @@ inline constexpr int kMaxWheelSteps = 1 << 20;
 inline constexpr int kMaxSide = 1 << 16;           // a drawing area's width or height, pixels
 inline constexpr std::int64_t kMaxMagnitude = std::int64_t(1) << 52;  // of a time or cursor in units
 inline constexpr std::uint64_t kMaxFrameMilliseconds = 24ull * 3600 * 1000;
+// What one poll of the network link may bring: far more messages than a game receives
+// between two frames, each no longer than a protocol message. The length equals
+// net::kMaxMessageBytes; platform sits beside net, not above it, so it keeps its own
+// (tests/unit/recording_test.cpp holds the two equal). A frame's bytes, network
+// messages included, fit one block (kMaxBlockBytes).
+inline constexpr std::size_t kMaxMessagesPerPoll = 4096;
+inline constexpr std::size_t kMaxNetworkMessageBytes = 4096;
 
 // Times and cursor positions travel as whole numbers of these units. The recording side
 // rounds the live answers to them before the game sees them, so the game of the recorded
@@ -58,14 +65,16 @@ using vorn::crc32;
 // fixed little-endian words, length-prefixed texts.
 class ByteWriter {
  public:
-  explicit ByteWriter(std::vector<std::uint8_t>& bytes) : bytes(bytes) {}
+  explicit ByteWriter(std::vector<std::uint8_t>& out) : out(out) {}
   void varint(std::uint64_t value);
   void signedVarint(std::int64_t value);
   void u32(std::uint32_t value);
   void text(const std::string& value);
+  void bytes(const std::vector<std::uint8_t>& value);  // as a text: length, then the bytes
 
  private:
-  std::vector<std::uint8_t>& bytes;
+  void lengthPrefixed(const std::uint8_t* data, std::size_t size);
+  std::vector<std::uint8_t>& out;
 };
 
 // Reads what ByteWriter wrote from a bounded span. Every read checks the span first;
@@ -77,6 +86,7 @@ class ByteReader {
   bool signedVarint(std::int64_t& value);
   bool u32(std::uint32_t& value);
   bool text(std::string& value, std::size_t maxBytes);
+  bool bytes(std::vector<std::uint8_t>& value, std::size_t maxBytes);
   bool byte(std::uint8_t& value);
   bool ok() const { return !failed; }
   bool atEnd() const { return position == size; }
@@ -84,6 +94,8 @@ class ByteReader {
 
  private:
   bool fail() { failed = true; return false; }
+  // A length no more than `maxBytes` and the bytes left, and where its bytes start.
+  bool lengthPrefixed(std::size_t maxBytes, const std::uint8_t*& start, std::size_t& length);
   const std::uint8_t* data;
   std::size_t size;
   std::size_t position = 0;
@@ -93,9 +105,11 @@ class ByteReader {
 // ---- calls ------------------------------------------------------------------------------
 
 // Everything the game does through the seam that a replay must meet in the same order:
-// the questions, and the actions that change what later questions answer. Swapping ends
-// a frame and is no call of its own; title and swap are the window's business. The
-// values are the file's codes: never renumber them.
+// the questions, and the actions that change what later questions answer, and its polls
+// of the network link (the link's own seam, met in the same order as the window's).
+// Swapping ends a frame and is no call of its own; title and swap are the window's
+// business. The values are the file's codes: never renumber them; a new call takes the
+// next code before FirstKey, and isKnownCall the codes up to it.
 enum class Call : std::uint8_t {
   CloseFlag = 1,
   PollEvents = 2,
@@ -109,6 +123,7 @@ enum class Call : std::uint8_t {
   FreeCursor = 10,
   RequestClose = 11,
   Checkpoint = 12,  // the game's state after a second of game time, or at the end
+  NetworkPoll = 13,
   FirstKey = 32,    // FirstKey + keyCode(key): a question for that key
 };
 
@@ -129,6 +144,9 @@ struct RecordingHeader {
   std::uint32_t levelWorldCrc = 0;  // of the level's physics world file
   LaunchOptions options;            // the window the recorded run asked for
   std::vector<std::string> commandLineLines;  // what it wrote about its command line
+  // A shared game's mode ("hosting on port 27532"); empty for a game alone. Written only
+  // when not empty, so that the header of a game alone is as it always was.
+  std::string sharedMatch;
 };
 
 std::vector<std::uint8_t> encodeHeader(const RecordingHeader& header);
@@ -161,15 +179,20 @@ std::string describeDifference(const StateFingerprint& replayed, const StateFing
 
 // ---- frame records ----------------------------------------------------------------------
 
+// What one poll of the network link received, in arrival order.
+using NetworkMessages = std::vector<std::vector<std::uint8_t>>;
+
 // The answer to one call. Which fields mean something depends on the call: `flag` for
 // the close flag, keys and the fire button; `count` for the wheel steps of a poll; `x`
 // for a time in ticks; `x`, `y` for a cursor position in cursor units and for a drawing
-// area's width and height; `count` indexes the frame's checkpoints for a checkpoint.
+// area's width and height; `count` indexes the frame's checkpoints for a checkpoint;
+// `messages` for a network poll.
 struct Answer {
   bool flag = false;
   std::int64_t count = 0;
   std::int64_t x = 0;
   std::int64_t y = 0;
+  NetworkMessages messages{};
 };
 
 // One frame: every call from the swap before to the swap that ends it (or, for the last
@@ -198,7 +221,9 @@ struct FrameContext {
       : width(options.windowWidth), height(options.windowHeight) {}
 };
 
-// Appends `frame` to `out` and moves `context` past it.
+// Appends `frame` to `out` and moves `context` past it. `frame` keeps the limits above
+// (calls a frame, messages a poll and their length); whether its bytes fit a block is
+// the writer's check.
 void encodeFrame(const FrameRecord& frame, FrameContext& context, std::vector<std::uint8_t>& out);
 // Reads one frame into `frame` (reusing its storage) and moves `context` past it; false
 // when the bytes are not a valid frame, with `frame` and `context` then unspecified.

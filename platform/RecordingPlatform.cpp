@@ -86,6 +86,10 @@ void RecordingPlatform::terminate() {
   window.terminate();
 }
 
+void RecordingPlatform::recordNetworkPoll(const recording::NetworkMessages& messages) {
+  log(Call::NetworkPoll).messages = messages;
+}
+
 void RecordingPlatform::checkpoint(const recording::StateFingerprint& state) {
   log(Call::Checkpoint).count = static_cast<std::int64_t>(frame.checkpoints.size());
   frame.checkpoints.push_back(state);

@@ -4,8 +4,9 @@
 // a recording. Times and cursor positions are rounded to the recording's units before
 // the game sees them, so that a replay can give the game the very same values.
 //
-// Does: forward, round, log, and take the game's fingerprints. Does not: make the
-// window (platform/GlfwPlatform) or know how the fingerprint is taken (app/GameRecording).
+// Does: forward, round, log what arrived from the network, and take the game's
+// fingerprints. Does not: make the window (platform/GlfwPlatform), talk to the network
+// (net/), or know how the fingerprint is taken (app/GameRecording).
 #include <chrono>
 #include <memory>
 
@@ -37,6 +38,9 @@ class RecordingPlatform final : public Platform {
   // shuts the window down.
   void terminate() override;
 
+  // What one poll of the game's network link received, logged in its place among the
+  // window's calls. The link calls it; the game uses the messages as it received them.
+  void recordNetworkPoll(const recording::NetworkMessages& messages);
   // The game's state after a second of game time.
   void checkpoint(const recording::StateFingerprint& state);
   // The game's state at the program's end: the last frame, and the file is complete.

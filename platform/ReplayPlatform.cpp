@@ -81,6 +81,11 @@ PixelSize ReplayPlatform::drawingAreaSize() {
   return {static_cast<int>(lastSize.x), static_cast<int>(lastSize.y)};
 }
 
+recording::NetworkMessages ReplayPlatform::replayNetworkPoll() {
+  const Answer* answer = expect(Call::NetworkPoll);
+  return answer ? answer->messages : recording::NetworkMessages();
+}
+
 // The game's actions on its window are met in the recording; the live window keeps its
 // own timer, keys and free cursor.
 void ReplayPlatform::setTime(double) { expect(Call::SetTime); }

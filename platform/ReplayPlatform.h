@@ -1,6 +1,7 @@
 #pragma once
 // The playback side of the window-system seam: answers every question of the game
-// from a checked recording, in the order it was recorded, and shows the game's frames
+// from a checked recording, in the order it was recorded (its polls of the network link
+// too, as seen from the recorded player's seat), and shows the game's frames
 // in a live window of the recorded size, at the recorded pace or as fast as they can
 // be drawn (a timedemo).
 //
@@ -50,6 +51,9 @@ class ReplayPlatform final : public Platform {
   void swapBuffers() override;
   void terminate() override;
 
+  // In place of a poll of the game's network link: what the recorded poll received.
+  // A replay has no network; the messages come from the recording.
+  recording::NetworkMessages replayNetworkPoll();
   // The game's state after a second of game time, compared with the recorded one.
   void checkpoint(const recording::StateFingerprint& state, const recording::StateNames& names);
   // The program's end: compares the end state and returns the exit status: 2 when the
@@ -81,7 +85,8 @@ class ReplayPlatform final : public Platform {
 
   // Once ended (out of step in a call, cut short, or ended by the viewer) every
   // question gets the answer that ends the game soonest: the close flag is set,
-  // nothing is pressed, and time, cursor and size stay as last answered.
+  // nothing is pressed, nothing arrives from the network, and time, cursor and size
+  // stay as last answered.
   bool ended = false;
   bool wentOutOfStep = false;
   bool cutShort = false;

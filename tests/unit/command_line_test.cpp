@@ -94,3 +94,68 @@ TEST(WindowSize, OnlySizesTheWindowSystemCanShowAreAccepted) {
 }
 
 }  // namespace
+
+// --host's optional port and the window's numbers share the command line: the table
+// pins which number is which, and every refusal is one line naming what was wrong.
+TEST(CommandLine, ReadsTheNetworkOptionsBeforeTheWindowsNumbers) {
+  using vorn::NetMode;
+  using vorn::Invocation;
+  struct Case {
+    std::vector<const char*> arguments;
+    NetMode mode;
+    std::string address;
+    int port;
+    std::string name;
+    int width;               // of the window asked for
+    bool fullscreen;
+    std::string problemStart;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{"--host"}, NetMode::Host, "", 27532, "", 800, false, ""},
+      {{"--host", "4000"}, NetMode::Host, "", 4000, "", 800, false, ""},
+      {{"--host", "1024", "768"}, NetMode::Host, "", 27532, "", 1024, false, ""},
+      {{"--host", "4000", "1024", "768"}, NetMode::Host, "", 4000, "", 1024, false, ""},
+      {{"--host", "1024", "768", "1"}, NetMode::Host, "", 27532, "", 1024, true, ""},
+      {{"--host", "4000", "1024", "768", "1"}, NetMode::Host, "", 4000, "", 1024, true, ""},
+      {{"--host", "1024", "768", "1", "60"}, NetMode::Host, "", 27532, "", 1024, true, ""},
+      {{"--host", "4000", "1024", "768", "1", "60"}, NetMode::Host, "", 4000, "", 1024, true, ""},
+      {{"--name", "Ana", "--join", "192.168.1.5"}, NetMode::Join, "192.168.1.5", 27532, "Ana", 800, false, ""},
+      {{"--join", "quill-host.lan:4000", "640", "480"}, NetMode::Join, "quill-host.lan", 4000, "", 640, false, ""},
+      {{"--record", "a.tmr", "--name", "Ben 2", "--host"}, NetMode::Host, "", 27532, "Ben 2", 800, false, ""},
+      {{"--host", "70000"}, NetMode::Solo, "", 0, "", 0, false, "--host takes a port from 1 to 65535"},
+      {{"--join"}, NetMode::Solo, "", 0, "", 0, false, "--join needs an address"},
+      {{"--join", "host:0"}, NetMode::Solo, "", 0, "", 0, false, "--join: \"host:0\" has no port"},
+      {{"--join", "host:99999"}, NetMode::Solo, "", 0, "", 0, false, "--join: \"host:99999\" has no port"},
+      {{"--join", ":4000"}, NetMode::Solo, "", 0, "", 0, false, "--join: \":4000\" is not an address"},
+      {{"--join", "a;rm -rf ~"}, NetMode::Solo, "", 0, "", 0, false, "--join: \"a;rm -rf ~\" is not an address"},
+      {{"--name", "Ana"}, NetMode::Solo, "", 0, "", 0, false, "--name names a player of a shared game"},
+      {{"--name", "", "--host"}, NetMode::Solo, "", 0, "", 0, false, "--name takes a name"},
+      {{"--name", "seventeen letters", "--host"}, NetMode::Solo, "", 0, "", 0, false, "--name takes a name"},
+      {{"--name", "tab\there", "--host"}, NetMode::Solo, "", 0, "", 0, false, "--name takes a name"},
+      {{"--host", "--join", "h"}, NetMode::Solo, "", 0, "", 0, false, "--host and --join cannot be given together"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"./teblin-marquo"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    std::string written;
+    for (const char* argument : c.arguments) written += std::string(argument) + " ";
+    SCOPED_TRACE(written);
+    const Invocation invocation = vorn::readInvocation(static_cast<int>(argv.size()), argv.data());
+    if (!c.problemStart.empty()) {
+      EXPECT_EQ(invocation.problem.rfind(c.problemStart, 0), 0u) << invocation.problem;
+      continue;
+    }
+    ASSERT_EQ(invocation.problem, "");
+    EXPECT_EQ(invocation.net.mode, c.mode);
+    EXPECT_EQ(invocation.net.address, c.address);
+    EXPECT_EQ(invocation.net.port, c.port);
+    EXPECT_EQ(invocation.net.name, c.name);
+    if (c.arguments.size() > 2 || c.mode == NetMode::Join) {
+      EXPECT_FALSE(invocation.commandLine.failed);
+    }
+    if (invocation.commandLine.lines.size() > 1) {
+      EXPECT_EQ(invocation.commandLine.options.windowWidth, c.width);
+      EXPECT_EQ(invocation.commandLine.options.fullscreen, c.fullscreen);
+    }
+  }
+}

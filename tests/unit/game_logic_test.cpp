@@ -73,6 +73,41 @@ TEST(ScreenChoice, TitleFirstThenWinBeforeCountdown) {
   }
 }
 
+// A shared match ends when its server says so: neither the player's own points nor a
+// countdown at 0 ends it, and a pause goes on with it until the result comes.
+TEST(ScreenChoice, ASharedMatchEndsOnlyByTheServersWord) {
+  struct Case {
+    bool title, resultShown, won, paused;
+    int points, countdown;
+    vorn::Screen expected;
+  };
+  const Case cases[] = {
+      {true, true, true, false, 5000, 0, vorn::Screen::Title},
+      {false, false, false, false, 3500, 0, vorn::Screen::Game},
+      {false, false, false, true, 0, 50, vorn::Screen::Paused},
+      {false, true, true, true, 0, 50, vorn::Screen::Won},
+      {false, true, false, false, 3500, 0, vorn::Screen::Lost},
+  };
+  for (const Case& c : cases) {
+    vorn::LoopState state;
+    state.shared = true;
+    state.titleScreen = c.title;
+    state.sharedResultShown = c.resultShown;
+    state.sharedWon = c.won;
+    state.paused = c.paused;
+    state.targetPoints = 3000;
+    state.countdown = c.countdown;
+    EXPECT_EQ(vorn::chooseScreen(state, c.points), c.expected) << c.points << " " << c.countdown;
+  }
+  // The server counts down; the loop only reports.
+  vorn::LoopState state;
+  state.shared = true;
+  state.countdown = 120;
+  vorn::advanceTiming(state, vorn::Screen::Game, 1.5, 0);
+  EXPECT_EQ(state.countdown, 120);
+  EXPECT_EQ(state.secondTimer, 0.0f);
+}
+
 TEST(OverlayLayout, At800x600) {
   const vorn::OverlayText countdown = vorn::countdownLine(200, 800, 600);
   EXPECT_EQ(countdown.text, "Countdown: 200");

@@ -32,13 +32,6 @@ using Clock = std::chrono::steady_clock;
 const ServerIdentity kIdentity{"test-version", 0x1234, 0x5678};
 constexpr PaintIndex kBlue = 0, kBrown = 1, kGreen = 2, kYellow = 4;
 
-std::unique_ptr<PhysicsManager> levelWorld() {
-  auto physics = std::make_unique<PhysicsManager>();
-  physics->addObject('p', 0.0f, glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.5f, 0)), glm::vec3(0.0f));
-  physics->addObject('w', 0.0f, glm::mat4(1.0f), glm::vec3(0.0f));
-  return physics;
-}
-
 // Where to stand and how to look to hit a level object, from `distance` units away on
 // the line toward the start, at eye height above the ground.
 struct Aim {
@@ -52,7 +45,7 @@ class Lan {
     std::string error;
     std::unique_ptr<Transport> transport = Transport::listen(0, kMaxPlayers + 2, serverLimits, error);
     EXPECT_TRUE(transport) << error;
-    server = std::make_unique<MatchServer>(std::move(transport), levelWorld(), kIdentity,
+    server = std::make_unique<MatchServer>(std::move(transport), loadLevelWorld(), kIdentity,
                                            vorn::facts::startPose.playerBody, log, settings);
   }
 
@@ -128,7 +121,7 @@ class Lan {
   std::ostringstream log;
   std::unique_ptr<MatchServer> server;
   std::vector<std::unique_ptr<MatchClient>> players;
-  std::unique_ptr<PhysicsManager> aimWorld = levelWorld();
+  std::unique_ptr<PhysicsManager> aimWorld = loadLevelWorld();
 };
 
 // Every player's copy of the match is the server's: painted objects with colour and
@@ -207,6 +200,45 @@ TEST(MatchServer, ThreePlayersOnBadNetworksAndOneWhoJoinsLateEndWithExactlyTheSe
     EXPECT_GT(stats.delayed, 0u) << names[i];
   }
   for (const char* line : {"Ana joined", "Dan joined", "Ana started the match", "the match ended"})
+    EXPECT_NE(lan.log.str().find(line), std::string::npos) << line << " in:\n" << lan.log.str();
+}
+
+// Mid-match one player quits, another's game is killed without a word, and a fourth joins
+// late: the others play on, and the match ends at its target as it should, its final
+// table naming who is still there, the leader first, on every screen and on the console.
+TEST(MatchServer, APlayerWhoQuitsOneWhoIsKilledAndOneWhoJoinsLateLeaveTheMatchToEndAsItShould) {
+  MatchSettings settings;
+  settings.targetPoints = 300;      // the bush and an oak's crown
+  settings.lengthSeconds = 3600.0f;
+  settings.maxSpeed = 1e6f;
+  TransportLimits quick;
+  quick.peerTimeout = 2s;
+  Lan lan(settings, quick);
+  MatchClient& ana = lan.join("Ana");
+  MatchClient& ben = lan.join("Ben");
+  lan.join("Cleo");
+  ASSERT_TRUE(lan.runUntil([&] { return lan.allPlaying(); })) << lan.log.str();
+  ana.startMatch();
+  ASSERT_TRUE(lan.runUntil([&] { return ana.matchRunning && ben.matchRunning; }));
+  ASSERT_TRUE(lan.fireFrom(ana, lan.aimAt("Bush_01_Leaf", 8), kGreen));
+
+  ben.leave();
+  lan.players[2].reset();  // Cleo's game is killed
+  ASSERT_TRUE(lan.runUntil([&] { return ana.players.size() == 1; }, 15s)) << lan.log.str();
+  MatchClient& dan = lan.join("Dan");
+  ASSERT_TRUE(lan.runUntil([&] { return dan.status() == MatchClient::Status::Playing && dan.painted.size() == 1; }))
+      << lan.log.str();
+  EXPECT_TRUE(dan.matchRunning);
+  ASSERT_TRUE(lan.fireFrom(ana, lan.aimAt("Oak_02_Leaf", 9), kGreen));
+
+  ASSERT_TRUE(lan.runUntil([&] { return !ana.matchRunning && !dan.matchRunning; })) << lan.log.str();
+  for (const MatchClient* player : {&ana, &dan}) {
+    ASSERT_EQ(player->finalTable.size(), 2u);
+    EXPECT_EQ(player->finalTable[0].name, "Ana");
+    EXPECT_EQ(player->finalTable[0].points, 300);
+    EXPECT_EQ(player->finalTable[1].name, "Dan");
+  }
+  for (const char* line : {"Ben left", "Cleo left", "Dan joined", "the match ended: Ana 300, Dan 0"})
     EXPECT_NE(lan.log.str().find(line), std::string::npos) << line << " in:\n" << lan.log.str();
 }
 

@@ -1,6 +1,7 @@
 // Recordings without a window: the bytes of the format, the command line's recording
 // options, a game recorded through the seam and played back from its file, out of step
-// when it differs, and the fault table of damaged and foreign files.
+// when it differs, a networked game's messages played back from the file, and the fault
+// table of damaged and foreign files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "net/Protocol.h"
 #include "platform/RecordingFile.h"
 #include "platform/RecordingFormat.h"
 #include "platform/RecordingPlatform.h"
@@ -149,6 +151,138 @@ TEST(RecordingFormat, FramesRoundTripAndARepeatedFrameCostsAFewBytes) {
   EXPECT_LE(again.size() - once, 6u) << "head, answers, gap and time, milliseconds";
 }
 
+// The recording's own bound on a message, kept beside net/ rather than taken from it.
+static_assert(kMaxNetworkMessageBytes == net::kMaxMessageBytes);
+
+// `count` messages of `length` bytes each, every byte value in turn from `first`.
+NetworkMessages messages(std::size_t count, std::size_t length, std::uint8_t first = 0) {
+  NetworkMessages list(count, std::vector<std::uint8_t>(length));
+  for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t j = 0; j < length; ++j) list[i][j] = static_cast<std::uint8_t>(first + i + j);
+  return list;
+}
+
+TEST(RecordingFormat, NetworkPollsRoundTripInTheirPlaceAmongOtherCalls) {
+  const LaunchOptions options;
+  FrameRecord first;
+  auto add = [&first](Call call, Answer answer) {
+    first.calls.push_back(call);
+    first.answers.push_back(std::move(answer));
+  };
+  add(Call::Time, {false, 0, 5000, 0, {}});
+  add(Call::NetworkPoll, {});
+  add(keyCall(Key::W), {true, 0, 0, 0, {}});
+  // An empty message, bytes with zeros and the high bit, and the longest message.
+  add(Call::NetworkPoll, {false, 0, 0, 0, {{}, {0, 0xff, 0, 0x80, 0}, messages(1, kMaxNetworkMessageBytes)[0]}});
+  add(Call::Cursor, {false, 0, 300, -40, {}});
+  add(Call::NetworkPoll, {});
+  first.endMilliseconds = 16;
+
+  // The same calls: the list of calls is not repeated, the messages are.
+  FrameRecord second = first;
+  second.answers[1].messages = messages(kMaxMessagesPerPoll, 1, 7);
+  second.answers[3].messages.clear();
+  second.answers[5].messages = messages(3, 200, 1);
+  second.endMilliseconds = 33;
+  second.last = true;
+
+  std::vector<std::uint8_t> bytes;
+  FrameContext writing(options);
+  encodeFrame(first, writing, bytes);
+  encodeFrame(second, writing, bytes);
+
+  FrameContext reading(options);
+  ByteReader in(bytes.data(), bytes.size());
+  for (const FrameRecord* expected : {&first, &second}) {
+    FrameRecord frame;
+    ASSERT_TRUE(decodeFrame(in, reading, frame));
+    EXPECT_EQ(frame.calls, expected->calls);
+    ASSERT_EQ(frame.answers.size(), expected->answers.size());
+    for (std::size_t i = 0; i < frame.answers.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(frame.answers[i].messages, expected->answers[i].messages);
+      EXPECT_EQ(frame.answers[i].flag, expected->answers[i].flag);
+      EXPECT_EQ(frame.answers[i].x, expected->answers[i].x);
+      EXPECT_EQ(frame.answers[i].y, expected->answers[i].y);
+    }
+    EXPECT_EQ(frame.last, expected->last);
+  }
+  EXPECT_TRUE(in.atEnd());
+}
+
+TEST(RecordingFormat, HostileNetworkPollsAreRefused) {
+  // A frame of one network poll whose answer is written: head (one call listed), its
+  // code, one answer after no gap, then the case's value and the frame's milliseconds.
+  auto frameWith = [](const std::function<void(ByteWriter&, std::vector<std::uint8_t>&)>& value) {
+    std::vector<std::uint8_t> bytes;
+    ByteWriter out(bytes);
+    out.varint(2 << 1);
+    bytes.push_back(static_cast<std::uint8_t>(Call::NetworkPoll));
+    out.varint(1);
+    out.varint(0);
+    value(out, bytes);
+    out.varint(0);
+    return bytes;
+  };
+  const std::vector<std::uint8_t> longest(kMaxNetworkMessageBytes, 0xab);
+  const std::vector<std::uint8_t> tooLong(kMaxNetworkMessageBytes + 1, 0xab);
+  struct Case {
+    const char* name;
+    std::function<void(ByteWriter&, std::vector<std::uint8_t>&)> value;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"the longest message",
+       [&](ByteWriter& out, auto&) {
+         out.varint(1);
+         out.bytes(longest);
+       },
+       true},
+      {"no messages: never written", [](ByteWriter& out, auto&) { out.varint(0); }, false},
+      {"one message too many",
+       [](ByteWriter& out, auto&) {
+         out.varint(kMaxMessagesPerPoll + 1);
+         for (std::size_t i = 0; i <= kMaxMessagesPerPoll; ++i) out.varint(0);
+       },
+       false},
+      {"a count of 2^62", [](ByteWriter& out, auto&) { out.varint(std::uint64_t(1) << 62); }, false},
+      {"a message a byte too long",
+       [&](ByteWriter& out, auto&) {
+         out.varint(1);
+         out.bytes(tooLong);
+       },
+       false},
+      {"a length of 2^60 with the bytes cut",
+       [](ByteWriter& out, auto&) {
+         out.varint(1);
+         out.varint(std::uint64_t(1) << 60);
+       },
+       false},
+      {"the most messages, the bytes of one",
+       [](ByteWriter& out, auto& bytes) {
+         out.varint(kMaxMessagesPerPoll);
+         out.varint(1);
+         bytes.push_back(0);
+       },
+       false},
+      {"a message cut short",
+       [](ByteWriter& out, auto& bytes) {
+         out.varint(1);
+         out.varint(10);
+         bytes.insert(bytes.end(), 4, 0);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint8_t> bytes = frameWith(c.value);
+    ByteReader in(bytes.data(), bytes.size());
+    FrameContext context{LaunchOptions()};
+    FrameRecord frame;
+    EXPECT_EQ(decodeFrame(in, context, frame) && in.atEnd(), c.accepted);
+  }
+}
+
 TEST(RecordingFormat, EveryKeyHasACodeOfItsOwnAndANameInReports) {
   std::set<std::string> names;
   for (int i = 0; i <= static_cast<int>(Key::M); ++i) {
@@ -219,7 +353,8 @@ TEST(RecordingOptions, ComeFirstWithTheirFileAndLeaveTheRestAsItWas) {
        "--record must come first: teblin-marquo --record FILE [width height [fullscreen [refresh-rate]]]", 0},
       {{"--record", "--replay", "a.tmr"}, RecordingMode::None, "", "--replay must come first: teblin-marquo --replay FILE", 0},
       {{"--demo", "a.tmr"}, RecordingMode::None, "",
-       "unknown option --demo: the options are --record FILE, --replay FILE and --timedemo FILE", 0},
+       "unknown option --demo: the options are --record FILE, --replay FILE, --timedemo FILE, --name NAME, --host [PORT] "
+       "and --join ADDRESS[:PORT]", 0},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"./teblin-marquo"};
@@ -480,6 +615,97 @@ TEST_F(RecordedGame, ACutRecordingPlaysItsCompleteBlocksThenSaysSo) {
       << replayed.console;
 }
 
+// ---- a networked game ----------------------------------------------------------------------
+
+// What the network link of the recorded run receives at a pass: nothing at every third
+// pass, otherwise messages of every byte value (0 among them), one of the longest.
+NetworkMessages arrivals(int pass) {
+  if (pass % 3 == 0) return {};
+  NetworkMessages list = messages(static_cast<std::size_t>(pass % 4 + 1), static_cast<std::size_t>(pass * 37),
+                                  static_cast<std::uint8_t>(pass));
+  if (pass == 4) list.push_back(messages(1, kMaxNetworkMessageBytes)[0]);
+  return list;
+}
+
+enum class NetChange { None, AsksTheKeyFirst, PollsTwice };
+
+// A networked game's pass: the window's events, one poll of the network link, a key.
+// `poll` stands for the link; the game notes every message it takes in.
+template <class Poll>
+std::vector<std::string> playNetworked(Platform& platform, NetChange change, Poll poll) {
+  std::vector<std::string> seen;
+  for (int pass = 1; !platform.shouldClose(); ++pass) {
+    platform.pollEvents();
+    if (change == NetChange::AsksTheKeyFirst && pass == 5) platform.keyPressed(Key::W);
+    for (int polls = change == NetChange::PollsTwice && pass == 5 ? 2 : 1; polls > 0; --polls)
+      for (const std::vector<std::uint8_t>& message : poll(pass))
+        seen.push_back(std::to_string(pass) + ": " + std::string(message.begin(), message.end()));
+    seen.push_back(std::to_string(pass) + ": walk " + std::to_string(platform.keyPressed(Key::W)));
+    platform.swapBuffers();
+  }
+  return seen;
+}
+
+TEST(RecordingNetwork, AReplayTakesTheRecordedMessagesFromTheFileInTheirPlace) {
+  tm_test::ScratchDir folder;
+  const std::string file = fileIn(folder, "net.tmr");
+  RecordingHeader header;
+  std::string problem;
+  std::vector<std::string> original;
+  {
+    auto writer = RecordingWriter::create(file, header, problem);
+    ASSERT_TRUE(writer) << problem;
+    ScriptedWindow live(12);
+    RecordingPlatform recorder(live, std::move(writer));
+    original = playNetworked(recorder, NetChange::None, [&](int pass) {
+      const NetworkMessages received = arrivals(pass);
+      recorder.recordNetworkPoll(received);
+      return received;
+    });
+    recorder.finish(StateFingerprint());
+  }
+  Recording recording;
+  ASSERT_TRUE(loadRecording(file, recording, problem)) << problem;
+
+  struct Case {
+    NetChange change;
+    std::string outOfStep;  // the first line; empty: in step
+  };
+  const Case cases[] = {
+      {NetChange::None, ""},
+      {NetChange::AsksTheKeyFirst,
+       "Replay out of step at frame 5 (0 s): the game asks for key W where the recorded game takes in what "
+       "arrived from the network"},
+      {NetChange::PollsTwice,
+       "Replay out of step at frame 5 (0 s): the game takes in what arrived from the network where the "
+       "recorded game asks for key W"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outOfStep);
+    ViewerWindow window;
+    std::ostringstream console;
+    ReplayPlatform replayer(recording, window, ReplayPlatform::Pace::Unpaced, console);
+    const std::vector<std::string> seen =
+        playNetworked(replayer, c.change, [&](int) { return replayer.replayNetworkPoll(); });
+    const int status = replayer.finish(StateFingerprint(), StateNames());
+    if (c.outOfStep.empty()) {
+      EXPECT_EQ(seen, original);
+      EXPECT_EQ(status, 0) << console.str();
+      continue;
+    }
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(console.str().substr(0, console.str().find('\n')), c.outOfStep);
+    // Up to the difference the game took in what the recorded one did; after it, nothing.
+    const auto beforePassFive = [](const std::vector<std::string>& lines) {
+      const auto five = std::find_if(lines.begin(), lines.end(),
+                                     [](const std::string& line) { return line.rfind("5: ", 0) == 0; });
+      return std::vector<std::string>(lines.begin(), five);
+    };
+    EXPECT_EQ(beforePassFive(seen), beforePassFive(original));
+    EXPECT_EQ(seen.back(), "5: walk 0") << "no message after the difference";
+  }
+}
+
 // ---- the fault table ---------------------------------------------------------------------
 
 enum class Damage {
@@ -610,6 +836,58 @@ TEST(RecordingFaults, GarbageFramesWithIntactChecksumsAreRefusedNotPlayed) {
     } else {
       EXPECT_EQ(problem.rfind("it is damaged: frame ", 0), 0u) << problem;
     }
+  }
+}
+
+TEST(RecordingFaults, FramesTooBigForABlockOrAPollBeyondTheLimitsStopTheRecording) {
+  // A frame of 200 KiB waits for more in the pending block; one of 880 KiB more would
+  // make that block longer than a reader takes, and so goes into a block of its own.
+  const NetworkMessages small = messages(50, kMaxNetworkMessageBytes);
+  const NetworkMessages big = messages(220, kMaxNetworkMessageBytes);
+  struct Case {
+    const char* name;
+    NetworkMessages third;  // what the third frame's poll received
+    std::string problem;    // why the recording stops there; empty: it does not
+  };
+  const Case cases[] = {
+      {"frames that fill blocks", small, ""},
+      {"a frame beyond a block", messages(300, kMaxNetworkMessageBytes),
+       "a frame holds more than a recording's block keeps"},
+      {"one message too many", messages(kMaxMessagesPerPoll + 1, 1), "a network poll brought more than a recording keeps"},
+      {"a message a byte too long", messages(1, kMaxNetworkMessageBytes + 1),
+       "a network poll brought more than a recording keeps"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tm_test::ScratchDir folder;
+    const std::string file = fileIn(folder, "big.tmr");
+    std::string problem;
+    auto writer = RecordingWriter::create(file, RecordingHeader(), problem);
+    ASSERT_TRUE(writer) << problem;
+    std::vector<NetworkMessages> written = {small, big, c.third};
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      FrameRecord frame;
+      frame.calls = {Call::NetworkPoll};
+      frame.answers.resize(1);
+      frame.answers[0].messages = written[i];
+      frame.endMilliseconds = i;  // within a second: only size divides the blocks
+      frame.last = i + 1 == written.size();
+      writer->append(frame);
+    }
+    EXPECT_EQ(writer->problem(), c.problem);
+    writer.reset();
+
+    Recording recording;
+    ASSERT_TRUE(loadRecording(file, recording, problem)) << problem;
+    if (!c.problem.empty()) written.pop_back();
+    EXPECT_EQ(recording.complete, c.problem.empty());
+    FrameReader reader(recording);
+    FrameRecord frame;
+    for (const NetworkMessages& expected : written) {
+      ASSERT_TRUE(reader.next(frame));
+      EXPECT_EQ(frame.answers.at(0).messages, expected);
+    }
+    EXPECT_FALSE(reader.next(frame));
   }
 }
 
