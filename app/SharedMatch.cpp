@@ -80,33 +80,41 @@ std::vector<net::Message> SharedMatch::takeIn(GameRecording* recording) {
     for (const std::vector<std::uint8_t>& bytes : recording->replayNetworkPoll()) {
       std::optional<net::Message> message = net::decode(bytes);
       if (!message) continue;
-      replayed->apply(*message, {}, "");
+      hearRecorded(*message);
       heard.push_back(std::move(*message));
     }
-  } else {
-    if (server) {
-      const Clock::time_point now = Clock::now();
-      const float seconds = std::chrono::duration<float>(now - lastStep).count();
-      lastStep = now;
-      server->step(seconds > kLongestServerStep ? kLongestServerStep : seconds);
-    }
-    heard = client->poll();
-    if (recording && recording->recordsNetwork()) {
-      std::vector<std::vector<std::uint8_t>> bytes;
-      for (const net::Message& message : heard) bytes.push_back(net::encode(message));
-      recording->recordNetworkPoll(bytes);
-    }
+    return heard;
   }
-  for (const net::Message& message : heard) {
-    if (const net::Welcome* welcome = std::get_if<net::Welcome>(&message)) {
-      for (const net::PlayerEntry& player : welcome->players) names[player.slot] = player.name;
-      // The host's own player is the one whose Enter starts a match.
-      if (server) server->letOnlyStart(welcome->you);
-    } else if (const net::PlayerJoined* joined = std::get_if<net::PlayerJoined>(&message)) {
-      names[joined->slot] = joined->name;
-    }
+  if (server) {
+    const Clock::time_point now = Clock::now();
+    const float seconds = std::chrono::duration<float>(now - lastStep).count();
+    lastStep = now;
+    server->step(seconds > kLongestServerStep ? kLongestServerStep : seconds);
   }
+  heard = client->poll();
+  if (recording && recording->recordsNetwork()) {
+    std::vector<std::vector<std::uint8_t>> bytes;
+    for (const net::Message& message : heard) bytes.push_back(net::encode(message));
+    recording->recordNetworkPoll(bytes);
+  }
+  for (const net::Message& message : heard) noteNames(message);
   return heard;
+}
+
+void SharedMatch::hearRecorded(const net::Message& message) {
+  if (!replayed) return;
+  replayed->apply(message, {}, "");
+  noteNames(message);
+}
+
+void SharedMatch::noteNames(const net::Message& message) {
+  if (const net::Welcome* welcome = std::get_if<net::Welcome>(&message)) {
+    for (const net::PlayerEntry& player : welcome->players) names[player.slot] = player.name;
+    // The host's own player is the one whose Enter starts a match.
+    if (server) server->letOnlyStart(welcome->you);
+  } else if (const net::PlayerJoined* joined = std::get_if<net::PlayerJoined>(&message)) {
+    names[joined->slot] = joined->name;
+  }
 }
 
 std::string SharedMatch::problem() const {
@@ -136,6 +144,10 @@ void SharedMatch::select(net::PaintIndex paint) {
 
 void SharedMatch::leave() {
   if (!client) return;
+  const double seconds = poseClock();
+  const net::Transport& network = client->network();
+  std::cout << "Network: sent " << network.bytesSent() << " bytes, received " << network.bytesReceived() << " bytes in "
+            << static_cast<long>(seconds) << " s" << std::endl;
   client->leave();
   const Clock::time_point until = Clock::now() + kLeaveTime;
   while (Clock::now() < until && client->status() == net::MatchMirror::Status::Playing) {

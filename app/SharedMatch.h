@@ -44,6 +44,8 @@ class SharedMatch {
   // it into, or in a replay reads it from, `recording`; returns the server's messages
   // in the order they came, the copy already up to date with them.
   std::vector<net::Message> takeIn(GameRecording* recording);
+  // A replay's message, taken in as if it had just arrived (a benchmark's too).
+  void hearRecorded(const net::Message& message);
   // Why a live game cannot go on (a refusal, a lost connection, no answer within
   // kAnswerTime); empty while it can. A replay never fails here.
   std::string problem() const;
@@ -53,7 +55,9 @@ class SharedMatch {
   void move(glm::vec3 eye, float yaw, float pitch);
   void fire(net::PaintIndex paint);
   void select(net::PaintIndex paint);
-  // Leaves politely, waiting a moment for the leave to go out.
+  // Leaves politely, waiting a moment for the leave to go out, after a console line of
+  // the traffic this player's connection carried ("Network: sent N bytes, received M
+  // bytes in S s", ENet's headers included).
   void leave();
 
   const net::MatchMirror& copy() const { return *mirror; }
@@ -88,6 +92,8 @@ class SharedMatch {
 
  private:
   SharedMatch() = default;
+  // Keeps the names of who joined, so that "NAME left" can name them.
+  void noteNames(const net::Message& message);
 
   std::unique_ptr<net::MatchServer> server;   // hosting only
   std::unique_ptr<net::MatchClient> client;   // a live game only

@@ -8,6 +8,8 @@
 #include <iostream>
 #include <iterator>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "app/GameConfig.h"
 #include "app/GameRecording.h"
 #include "app/GameState.h"
@@ -16,6 +18,7 @@
 #include "app/SharedMatch.h"
 #include "base/Console.h"
 #include "base/Facts.h"
+#include "physics/PickUpCube.h"
 #include "render/CubeMotion.h"
 
 namespace vorn {
@@ -55,10 +58,24 @@ void paintObject(Game& game, std::uint16_t object, net::PaintIndex paint) {
   game.scene.level->meshes[meshes[object]].setColour(paintColour(paint));
 }
 
+// The floating cube where the server has it: from its start, glided for the seconds the
+// match has run (to the second the countdown tells; the cube glides a unit a second).
+void glideCubeAsTheServer(Scene& scene, const net::MatchMirror& match) {
+  constexpr float kGlideStep = 1.0f / 60.0f;  // the server's world step
+  scene::Cube& cube = *scene.bigCube;
+  cube.modelMatrix = glm::scale(bigCubeStartTransform(), glm::vec3(kBigCubeScale));
+  cube.movingForward = true;
+  const float elapsed = match.matchRunning ? static_cast<float>(rules::gameLengthSeconds - match.secondsLeft) : 0.0f;
+  for (float glided = 0.0f; glided < elapsed; glided += kGlideStep)
+    scene::advanceOscillation(cube.modelMatrix, cube.movingForward, kGlideStep);
+}
+
 // The level as the copy of the match has it: every mesh unpainted, then the painted
-// ones in their colours; the player's own points.
+// ones in their colours; the player's own points; the cube where the server has it.
 void showTheMatch(Game& game) {
   const net::MatchMirror& match = game.shared->copy();
+  glideCubeAsTheServer(game.scene, match);
+  game.scene.pickupActive = !match.pickupTaken;
   for (scene::Mesh& mesh : game.scene.level->meshes) mesh.setColour(kWhite);
   for (const auto& [object, painted] : match.painted) paintObject(game, object, painted.paint);
   int points = 0;
@@ -130,7 +147,6 @@ void hear(Game& game, const net::Message& message) {
   } else if (const auto* started = std::get_if<net::MatchStarted>(&message)) {
     // A new match: the level unpainted, the cube back at its start with its paint.
     showTheMatch(game);
-    scene.pickupActive = true;
     game.loop.countdown = started->secondsLeft;
   } else if (const auto* countdown = std::get_if<net::Countdown>(&message)) {
     game.loop.countdown = countdown->secondsLeft;

@@ -5,6 +5,8 @@
 #include "app/GameFrame.h"
 #include "app/GameSound.h"
 #include "app/GameState.h"
+#include "app/SharedMatch.h"
+#include "app/SharedPlay.h"
 #include "bench/BenchGame.h"
 #include "bench/OffLevelShots.h"
 #include "render/RenderSettings.h"
@@ -142,6 +144,48 @@ BENCHMARK(BM_GameFrame)
     ->ArgNames({"shots", "culling"})
     ->Args({0, 1})->Args({0, 0})->Args({50, 1})->Args({50, 0})->Args({250, 1})->Args({250, 0})
     ->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// runGameFrame in a shared match with `remote` other players in view ahead, poses
+// arriving 20 times a second as the server sends them: their figures and names on top
+// of the solo frame (shots:0, culling:1), which the same benchmark with remote:0 is.
+void BM_GameFrameShared(benchmark::State& state) {
+  vorn::Game& game = sharedGame();
+  resize(game, 800, 600);
+  game.shared = vorn::SharedMatch::replaying("benchmark");
+  vorn::enterSharedMatch(game);
+  const int remote = static_cast<int>(state.range(0));
+  vorn::net::Welcome welcome;
+  welcome.you = 0;
+  welcome.matchRunning = true;
+  welcome.players.push_back({0, "Bench", 0, 4});
+  const char* names[] = {"Ana", "Ben", "Cleo"};
+  for (int i = 0; i < remote; ++i) welcome.players.push_back({static_cast<vorn::net::PlayerSlot>(i + 1), names[i], 0, 4});
+  game.shared->hearRecorded(welcome);
+  // Ahead of the start view, side by side, turning slowly.
+  const glm::vec3 ahead = vorn::net::viewDirection(glm::radians(vorn::facts::startPose.yawDegrees), 0.0f);
+  const glm::vec3 side(-ahead.z, 0.0f, ahead.x);
+  std::uint32_t tick = 0;
+  for (auto _ : state) {
+    if (++tick % 3 == 0) {
+      vorn::net::PlayerPoses poses{tick, {}};
+      for (int i = 0; i < remote; ++i)
+        poses.players.push_back({static_cast<vorn::net::PlayerSlot>(i + 1),
+                                 game.scene.playerPosition + 12.0f * ahead + 4.0f * (i - 1.0f) * side,
+                                 tick * 0.01f, 0.0f, static_cast<vorn::net::PaintIndex>(i)});
+      game.shared->poses.receive(poses, game.shared->poseClock());
+    }
+    game.loop.frameTime = fixedFrameTime;
+    vorn::runGameFrame(game);
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  // The benchmarks after this one time a game alone again.
+  game.shared.reset();
+  game.scene.figures.reset();
+  game.loop.shared = false;
+}
+BENCHMARK(BM_GameFrameShared)->ArgNames({"remote"})->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The shared game's sound, opened on first use on whatever device the process finds
 // (bench/run.sh runs these benchmarks on OpenAL Soft's wave writer and without a device).

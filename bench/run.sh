@@ -120,6 +120,9 @@ gl_repetitions="${TM_BENCH_GL_REPETITIONS:-5}"
 # One output file per kind of benchmark: a file's rows must share their counters.
 repetitions="$gl_repetitions" run startup "$build_dir/bench/teblin-bench-gl" 'BM_Startup'
 repetitions="$gl_repetitions" run frame "$build_dir/bench/teblin-bench-gl" 'BM_GameFrame/'
+# The same frame in a shared match: alone, and with three other players in view.
+repetitions="$gl_repetitions" run frame_shared "$build_dir/bench/teblin-bench-gl" 'BM_GameFrameShared' \
+  --benchmark_enable_random_interleaving=true
 # The game frame with its sound step: on OpenAL Soft's wave writer, which mixes as a
 # sound card's driver would take it (into /dev/null), and without a sound device.
 printf '[general]\ndrivers = wave\n[wave]\nfile = /dev/null\n' > "$results/alsoft-wave.conf"
@@ -131,7 +134,7 @@ ALSOFT_CONF="$results/alsoft-none.conf" repetitions="$gl_repetitions" \
 repetitions="$gl_repetitions" run window "$build_dir/bench/teblin-bench-gl" 'BM_Window' \
   --benchmark_enable_random_interleaving=true
 awk -F, '/_(median|stddev)"/ { gsub(/"/, "", $1); printf "%-70s real %10.3f  cpu %10.3f %s\n", $1, $3, $4, $5 }' \
-  "$results/startup.csv" "$results/frame.csv" "$results/frame_sound_on.csv" "$results/frame_sound_off.csv" \
+  "$results/startup.csv" "$results/frame.csv" "$results/frame_shared.csv" "$results/frame_sound_on.csv" "$results/frame_sound_off.csv" \
   "$results/window.csv" > "$results/game.txt"
 cat "$results/game.txt"
 

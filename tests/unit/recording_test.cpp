@@ -283,9 +283,31 @@ TEST(RecordingFormat, HostileNetworkPollsAreRefused) {
   }
 }
 
+// A shared game's header carries what the game was; a game alone's header is as it
+// always was, byte for byte, and a trailing text that says nothing is refused.
+TEST(RecordingFormat, TheHeaderOfASharedGameSaysWhatItWas) {
+  RecordingHeader alone;
+  alone.gameVersion = "1.1.0";
+  alone.commandLineLines = {"you are executing './teblin-marquo'"};
+  RecordingHeader shared = alone;
+  shared.sharedMatch = "playing on 192.168.1.5:27532";
+  for (const RecordingHeader& header : {alone, shared}) {
+    const std::vector<std::uint8_t> bytes = encodeHeader(header);
+    RecordingHeader read;
+    ASSERT_TRUE(decodeHeader(bytes.data(), bytes.size(), read));
+    EXPECT_EQ(read.sharedMatch, header.sharedMatch);
+    EXPECT_EQ(read.commandLineLines, header.commandLineLines);
+  }
+  EXPECT_EQ(encodeHeader(shared).size(), encodeHeader(alone).size() + 1 + shared.sharedMatch.size());
+  std::vector<std::uint8_t> emptyText = encodeHeader(alone);
+  emptyText.push_back(0);
+  RecordingHeader read;
+  EXPECT_FALSE(decodeHeader(emptyText.data(), emptyText.size(), read));
+}
+
 TEST(RecordingFormat, EveryKeyHasACodeOfItsOwnAndANameInReports) {
   std::set<std::string> names;
-  for (int i = 0; i <= static_cast<int>(Key::M); ++i) {
+  for (int i = 0; i <= static_cast<int>(Key::Tab); ++i) {
     const Key key = static_cast<Key>(i);
     Key back;
     ASSERT_TRUE(keyOfCode(keyCode(key), back)) << i;
@@ -293,7 +315,7 @@ TEST(RecordingFormat, EveryKeyHasACodeOfItsOwnAndANameInReports) {
     EXPECT_TRUE(isKnownCall(static_cast<std::uint8_t>(keyCall(key))));
     names.insert(describeCall(keyCall(key)));
   }
-  EXPECT_EQ(names.size(), static_cast<std::size_t>(Key::M) + 1);
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(Key::Tab) + 1);
   EXPECT_EQ(describeCall(keyCall(Key::F2)), "asks for key F2");
 }
 
