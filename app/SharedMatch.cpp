@@ -91,6 +91,9 @@ std::vector<net::Message> SharedMatch::takeIn(GameRecording* recording) {
     lastStep = now;
     server->step(seconds > kLongestServerStep ? kLongestServerStep : seconds);
   }
+  // The wait for an answer counts from the first poll: loading the level before it
+  // is no silence of the other side's.
+  if (!firstPoll) firstPoll = Clock::now();
   heard = client->poll();
   if (recording && recording->recordsNetwork()) {
     std::vector<std::vector<std::uint8_t>> bytes;
@@ -125,7 +128,7 @@ std::string SharedMatch::problem() const {
     case net::MatchMirror::Status::Lost: return client->statusLine();
     case net::MatchMirror::Status::Connecting: break;
   }
-  if (Clock::now() - openedAt < kAnswerTime) return "";
+  if (!firstPoll || Clock::now() - *firstPoll < kAnswerTime) return "";
   return "No answer from " + address + " within " + std::to_string(kAnswerTime.count()) + " seconds: giving up";
 }
 
@@ -153,6 +156,12 @@ void SharedMatch::leave() {
   while (Clock::now() < until && client->status() == net::MatchMirror::Status::Playing) {
     client->poll(std::chrono::milliseconds(10));
     if (server) server->step(0.0f);
+  }
+  // A host's match ends with its game: the others hear that its player left, then that
+  // the server is gone, at once.
+  if (server) {
+    server->step(0.0f);
+    server->close(kLeaveTime);
   }
 }
 

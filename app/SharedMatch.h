@@ -55,7 +55,8 @@ class SharedMatch {
   void move(glm::vec3 eye, float yaw, float pitch);
   void fire(net::PaintIndex paint);
   void select(net::PaintIndex paint);
-  // Leaves politely, waiting a moment for the leave to go out, after a console line of
+  // Leaves politely, waiting a moment for the leave to go out (a host also ends every
+  // other player's connection), after a console line of
   // the traffic this player's connection carried ("Network: sent N bytes, received M
   // bytes in S s", ENet's headers included).
   void leave();
@@ -104,6 +105,7 @@ class SharedMatch {
   std::map<net::PlayerSlot, std::string> names;
   std::chrono::steady_clock::time_point openedAt = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point lastStep = openedAt;
+  std::optional<std::chrono::steady_clock::time_point> firstPoll;  // a live game's first takeIn()
 };
 
 }  // namespace vorn

@@ -126,6 +126,14 @@ void MatchServer::step(float seconds, std::chrono::milliseconds wait) {
   }
 }
 
+void MatchServer::close(std::chrono::milliseconds grace) {
+  for (const auto& entry : peers) transport->disconnect(entry.first);
+  const auto until = std::chrono::steady_clock::now() + grace;
+  while (!peers.empty() && std::chrono::steady_clock::now() < until)
+    for (TransportEvent& event : transport->poll(std::chrono::milliseconds(10)))
+      if (event.kind == TransportEvent::Kind::Disconnected) peers.erase(event.peer);
+}
+
 void MatchServer::receive(PeerId id, const std::vector<std::uint8_t>& bytes) {
   std::string why;
   const std::optional<Message> message = decode(bytes, &why);

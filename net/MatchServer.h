@@ -63,6 +63,10 @@ class MatchServer {
   // it, anyone's does.
   void letOnlyStart(PlayerSlot slot) { starter = slot; }
 
+  // Ends every connection politely (the players hear at once that the server is gone,
+  // not after a silence), waiting up to `grace` for the goodbyes to go out.
+  void close(std::chrono::milliseconds grace);
+
   std::uint16_t port() const { return transport->port(); }
   const Match& match() const { return rules; }
   const Transport& network() const { return *transport; }

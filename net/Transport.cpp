@@ -39,8 +39,14 @@ ENetHost* createHost(const ENetAddress* address, std::size_t peers, const Transp
   return host;
 }
 
+// ENet's own timeout ends a connection whose reliable message stays unacknowledged that
+// long. On a lossy link its resends back off (0.5, 1, 2, 4 s ...), so a peer that is
+// plainly alive (sending its moves) could lose a connection to one unlucky message at
+// the silence bound; ENet gets three times that, and silence is this transport's call.
+constexpr int kReliableTimeoutFactor = 3;
+
 void limitTimeout(ENetPeer* peer, const TransportLimits& limits) {
-  const auto ms = static_cast<enet_uint32>(limits.peerTimeout.count());
+  const auto ms = static_cast<enet_uint32>(limits.peerTimeout.count() * kReliableTimeoutFactor);
   enet_peer_timeout(peer, 0, ms, ms);
 }
 
@@ -155,14 +161,15 @@ std::vector<TransportEvent> Transport::poll(std::chrono::milliseconds wait) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
         limitTimeout(event.peer, limits);
-        connectedAt.resize(host->peerCount);
-        connectedAt[out.peer] = enet_time_get();
+        heardAt.resize(host->peerCount);
+        heardAt[out.peer] = enet_time_get();
         out.kind = TransportEvent::Kind::Connected;
         break;
       case ENET_EVENT_TYPE_DISCONNECT:
         out.kind = TransportEvent::Kind::Disconnected;
         break;
       case ENET_EVENT_TYPE_RECEIVE:
+        if (out.peer < heardAt.size()) heardAt[out.peer] = enet_time_get();
         out.kind = TransportEvent::Kind::Received;
         out.delivery = event.channelID == 0 ? Delivery::Reliable : Delivery::Unreliable;
         out.bytes.assign(event.packet->data, event.packet->data + event.packet->dataLength);
@@ -180,16 +187,19 @@ std::vector<TransportEvent> Transport::poll(std::chrono::milliseconds wait) {
 }
 
 void Transport::dropSilentPeers(std::vector<TransportEvent>& events) {
-  // A live peer sends at least ENet's ping twice a second. ENet's own timeout counts
-  // from the first unanswered packet and is checked only when a resend falls due, which
-  // can be seconds late; this bound is kept to the time asked for.
+  // A live peer is heard often: its messages (a player's moves, the server's poses) and
+  // ENet's acknowledgements and pings. ENet's own timeout counts from the first
+  // unanswered reliable packet and is checked only when a resend falls due, which can be
+  // seconds late; this bound is kept to the time asked for.
   const enet_uint32 now = enet_time_get();
   const auto limit = static_cast<enet_uint32>(limits.peerTimeout.count());
-  for (std::size_t i = 0; i < host->peerCount && i < connectedAt.size(); ++i) {
+  for (std::size_t i = 0; i < host->peerCount && i < heardAt.size(); ++i) {
     ENetPeer* peer = &host->peers[i];
     if (peer->state != ENET_PEER_STATE_CONNECTED) continue;
-    // ENet notes the time of the last acknowledgement it received (0 before the first).
-    const enet_uint32 heard = peer->lastReceiveTime != 0 ? peer->lastReceiveTime : connectedAt[i];
+    // ENet notes the time of the last acknowledgement it received (0 before the first);
+    // heardAt, the last message or the connection itself.
+    enet_uint32 heard = heardAt[i];
+    if (peer->lastReceiveTime != 0 && ENET_TIME_LESS(heard, peer->lastReceiveTime)) heard = peer->lastReceiveTime;
     if (ENET_TIME_DIFFERENCE(now, heard) <= limit) continue;
     enet_peer_reset(peer);
     TransportEvent gone;

@@ -7,9 +7,9 @@
 // Does: connect, listen, send, poll for events, disconnect (destroying a transport
 // tells nobody: its peers notice the silence); bound every message and the data waiting
 // per peer (what a peer sends past the bound is refused); notice a peer that stops
-// answering within `peerTimeout`; optionally run a player's datagrams through an
-// impaired network (loss, delay with jitter, duplication, reordering) for tests and
-// benchmarks. Does not: know what a message means (net/Protocol), check its contents,
+// sending anything (messages, acknowledgements, pings) within `peerTimeout`; optionally
+// run a player's datagrams through an impaired network (loss, delay with jitter,
+// duplication, reordering) for tests and benchmarks. Does not: know what a message means (net/Protocol), check its contents,
 // or keep any game state. GL-free.
 #include <chrono>
 #include <cstdint>
@@ -89,7 +89,7 @@ class Transport {
   _ENetHost* host;
   TransportLimits limits;
   std::unique_ptr<ImpairedRelay> relay;  // a player's impaired network, when asked for
-  std::vector<std::uint32_t> connectedAt;  // per peer slot: ENet's clock when it last connected
+  std::vector<std::uint32_t> heardAt;  // per peer slot: ENet's clock when it last connected or sent a message
 };
 
 }  // namespace vorn::net
