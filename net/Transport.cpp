@@ -195,13 +195,17 @@ void Transport::dropSilentPeers(std::vector<TransportEvent>& events) {
   const auto limit = static_cast<enet_uint32>(limits.peerTimeout.count());
   for (std::size_t i = 0; i < host->peerCount && i < heardAt.size(); ++i) {
     ENetPeer* peer = &host->peers[i];
-    if (peer->state != ENET_PEER_STATE_CONNECTED) continue;
+    const bool ending = peer->state == ENET_PEER_STATE_DISCONNECT_LATER || peer->state == ENET_PEER_STATE_DISCONNECTING;
+    if (peer->state != ENET_PEER_STATE_CONNECTED && !ending) continue;
     // ENet notes the time of the last acknowledgement it received (0 before the first);
     // heardAt, the last message or the connection itself.
     enet_uint32 heard = heardAt[i];
     if (peer->lastReceiveTime != 0 && ENET_TIME_LESS(heard, peer->lastReceiveTime)) heard = peer->lastReceiveTime;
     if (ENET_TIME_DIFFERENCE(now, heard) <= limit) continue;
     enet_peer_reset(peer);
+    // A connection this end was ending (a refused player who went without a word) only
+    // gives its slot back: whoever asked for its end expects no more of it.
+    if (ending) continue;
     TransportEvent gone;
     gone.kind = TransportEvent::Kind::Disconnected;
     gone.peer = static_cast<PeerId>(i);

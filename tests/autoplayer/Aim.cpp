@@ -6,6 +6,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "base/Facts.h"
+#include "net/Match.h"
 
 namespace autoplayer {
 
@@ -30,13 +31,42 @@ glm::vec3 aimAbove(const glm::vec3& eye, const glm::vec3& target) {
 glm::vec3 restingEye(const LevelMap& level, float firstFrame) {
   const glm::vec3 start = startPose.playerBody;
   const glm::vec3 pull = startPose.eyeBeforeFirstGame - start;
-  glm::vec3 eye = start + glm::vec3(pull.x, 0.0f, pull.z) * (shots.firstFramePull / std::max(firstFrame, 1.0f));
-  const float ground = level.heightOf(vorn::facts::names.landscape, eye.x, eye.z);
-  eye.y = (std::isnan(ground) ? 0.5f : ground) + startPose.playerRadius;
-  return eye;
+  return restingEyeAt(level,
+                      start + glm::vec3(pull.x, 0.0f, pull.z) * (shots.firstFramePull / std::max(firstFrame, 1.0f)));
 }
 
-std::optional<AimPoint> aimPoint(const LevelMap& level, int index, const glm::vec3& eye) {
+glm::vec3 restingEyeAt(const LevelMap& level, const glm::vec3& place) {
+  const float ground = level.heightOf(vorn::facts::names.landscape, place.x, place.z);
+  return {place.x, (std::isnan(ground) ? 0.5f : ground) + startPose.playerRadius, place.z};
+}
+
+glm::vec3 sharedStart(int slot) {
+  const float yaw = glm::radians(startPose.yawDegrees);
+  const glm::vec3 along(std::sin(yaw), 0.0f, std::cos(yaw));
+  return startPose.playerBody - along * (vorn::net::kStartSpacing * static_cast<float>(slot));
+}
+
+namespace {
+
+// Room kept between a line of fire and another player's sphere: the ball's own radius
+// and the little the ball's arc and a shoved sphere take it off the straight line.
+constexpr float kClearOfOthers = 0.6f;
+
+// Whether the segment from `eye` to `point` keeps clear of every sphere of `others`.
+bool clearOf(const std::vector<glm::vec3>& others, const glm::vec3& eye, const glm::vec3& point) {
+  const glm::vec3 along = point - eye;
+  const float length = glm::length(along);
+  for (const glm::vec3& centre : others) {
+    const float t = std::clamp(glm::dot(centre - eye, along) / (length * length), 0.0f, 1.0f);
+    if (glm::length(eye + along * t - centre) < startPose.playerRadius + kClearOfOthers) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<AimPoint> aimPoint(const LevelMap& level, int index, const glm::vec3& eye,
+                                 const std::vector<glm::vec3>& others) {
   const LevelObject& object = level.objects[index];
   std::vector<glm::vec3> visible;
   const size_t triangles = object.triangles.size() / 3;
@@ -47,6 +77,7 @@ std::optional<AimPoint> aimPoint(const LevelMap& level, int index, const glm::ve
     const glm::vec3 toward = centre - eye;
     const float distance = glm::length(toward);
     if (distance < shots.nearest || distance > shots.reach || toward.y / distance < shots.steepestDown) continue;
+    if (!clearOf(others, eye, centre)) continue;
     // Visible: the first thing the line of sight meets is this very triangle, not
     // another object nor the front of this one.
     const RayHit hit = level.castRay(eye, toward / distance, distance + 0.5f);
@@ -57,11 +88,12 @@ std::optional<AimPoint> aimPoint(const LevelMap& level, int index, const glm::ve
   for (const glm::vec3& p : visible) mean += p;
   mean /= static_cast<float>(visible.size());
   // Aim where the line of sight through the middle of the visible part meets the
-  // object; if it meets something else first, at the visible triangle nearest to it.
+  // object; if it meets something else first, or passes another player, at the
+  // visible triangle nearest to it.
   AimPoint aim;
   const glm::vec3 towardMean = glm::normalize(mean - eye);
   const RayHit middle = level.castRay(eye, towardMean, glm::length(mean - eye) + 10.0f);
-  if (middle.object == index) {
+  if (middle.object == index && clearOf(others, eye, eye + towardMean * middle.distance)) {
     aim.point = eye + towardMean * middle.distance;
   } else {
     aim.point = *std::min_element(visible.begin(), visible.end(), [&mean](const glm::vec3& a, const glm::vec3& b) {
@@ -83,14 +115,15 @@ std::optional<AimPoint> aimPoint(const LevelMap& level, int index, const glm::ve
   return aim;
 }
 
-std::vector<Plan> rankTargets(const LevelMap& level, const glm::vec3& eye, const std::map<int, bool>& painted) {
+std::vector<Plan> rankTargets(const LevelMap& level, const glm::vec3& eye, const std::map<int, bool>& painted,
+                              const std::vector<glm::vec3>& others) {
   std::vector<Plan> plans;
   for (int i = 0; i < static_cast<int>(level.objects.size()); ++i) {
     const LevelObject& object = level.objects[i];
     const auto done = painted.find(i);
     if ((done != painted.end() && done->second) || object.points == 0 || object.name == vorn::facts::names.landscape)
       continue;
-    const std::optional<AimPoint> aim = aimPoint(level, i, eye);
+    const std::optional<AimPoint> aim = aimPoint(level, i, eye, others);
     if (!aim) continue;
     const float angle = aim->width / glm::length(aim->point - eye);
     const float likelihood = std::clamp(angle / shots.sureAngle, 0.2f, 1.0f);
@@ -128,17 +161,39 @@ float Skyline::at(float yaw) const {
   return elevations_[i] * (1.0f - f) + elevations_[(i + 1) % 360] * f;
 }
 
+float Skyline::mismatch(const std::vector<std::pair<float, float>>& seen, float shift) const {
+  if (seen.empty()) return 0.0f;
+  float error = 0.0f;
+  for (const auto& [yaw, elevation] : seen) error += std::min(0.05f, std::abs(elevation - at(yaw + shift)));
+  return error / static_cast<float>(seen.size());
+}
+
 float Skyline::bestShift(const std::vector<std::pair<float, float>>& seen) const {
   float bestShift = 0.0f, bestError = 1e9f;
   for (float shift = -0.6f; shift <= 0.6f; shift += 0.002f) {
-    float error = 0.0f;
-    for (const auto& [yaw, elevation] : seen) error += std::min(0.05f, std::abs(elevation - at(yaw + shift)));
+    const float error = mismatch(seen, shift);
     if (error < bestError) {
       bestError = error;
       bestShift = shift;
     }
   }
   return bestShift;
+}
+
+int bestFittingSkyline(const std::vector<Skyline>& skylines, const std::vector<std::pair<float, float>>& seen,
+                       float slack) {
+  if (seen.empty()) return -1;
+  int best = -1;
+  float bestError = 1e9f;
+  for (int i = 0; i < static_cast<int>(skylines.size()); ++i)
+    for (float shift = -slack; shift <= slack + 1e-6f; shift += 0.002f) {
+      const float error = skylines[i].mismatch(seen, shift);
+      if (error < bestError) {
+        bestError = error;
+        best = i;
+      }
+    }
+  return best;
 }
 
 }  // namespace autoplayer

@@ -53,6 +53,16 @@ glm::vec3 aimAbove(const glm::vec3& eye, const glm::vec3& target);
 // press, in seconds.
 glm::vec3 restingEye(const LevelMap& level, float firstFrame);
 
+// Where the eye rests once a sphere placed at `place` has dropped straight down: at the
+// sphere's radius above the landscape.
+glm::vec3 restingEyeAt(const LevelMap& level, const glm::vec3& place);
+
+// The place of the player in `slot` of a shared match, where the game puts its sphere
+// on joining: the level's start for the first, each further one kStartSpacing behind
+// the one before along the start's view (as net::startOf). No pull moves it: the game
+// puts the eye there too.
+glm::vec3 sharedStart(int slot);
+
 // The point of a target to aim at, and `width`: the smaller of the visible part's
 // horizontal and vertical extents, in units.
 struct AimPoint {
@@ -63,8 +73,12 @@ struct AimPoint {
 // A visible triangle centre near the middle of what the eye can see of objects[index];
 // none when nothing of it is visible within reach. Points that need a steep downward
 // shot are left out: a ball fired steeply down meets the ground while still inside the
-// player's sphere and shoves the player away from where it aims.
-std::optional<AimPoint> aimPoint(const LevelMap& level, int index, const glm::vec3& eye);
+// player's sphere and shoves the player away from where it aims. So are points whose
+// line of fire passes through one of `others`, the centres of other players' spheres
+// (startPose.playerRadius): a shared match's server spends a ball on the player it
+// touches.
+std::optional<AimPoint> aimPoint(const LevelMap& level, int index, const glm::vec3& eye,
+                                 const std::vector<glm::vec3>& others = {});
 
 // A target worth a shot: its index, where to aim, and its expected points.
 struct Plan {
@@ -78,7 +92,9 @@ struct Plan {
 // and falls for thin or far ones (a trunk, a fence rail). The ground is left alone:
 // painted, it would lie behind the paint line in the line's own colours and hide
 // which colour is selected.
-std::vector<Plan> rankTargets(const LevelMap& level, const glm::vec3& eye, const std::map<int, bool>& painted);
+// `others` as for aimPoint.
+std::vector<Plan> rankTargets(const LevelMap& level, const glm::vec3& eye, const std::map<int, bool>& painted,
+                              const std::vector<glm::vec3>& others = {});
 
 // The skyline around the eye: the elevation of the highest thing of the level against
 // the sky for each whole degree of yaw. The far hills barely move when the eye does,
@@ -95,8 +111,20 @@ class Skyline {
   // the player believes it looks, onto this skyline: what to add to its belief.
   float bestShift(const std::vector<std::pair<float, float>>& seen) const;
 
+  // How far `seen`, shifted by `shift` in yaw, lies off this skyline: the mean
+  // difference in elevation, each capped at 0.05 rad so that a few columns spoilt by
+  // something in front (another player's figure, a name) weigh little.
+  float mismatch(const std::vector<std::pair<float, float>>& seen, float shift) const;
+
  private:
   std::vector<float> elevations_;
 };
+
+// The index of the skyline among `skylines` that `seen` fits best, each allowed a yaw
+// shift within +-`slack` rad (the view's yaw is known that closely); -1 when `seen` is
+// empty. Telling places apart: from a few units away near trees and roofs stand higher
+// or lower against the sky, while the far hills hardly move.
+int bestFittingSkyline(const std::vector<Skyline>& skylines, const std::vector<std::pair<float, float>>& seen,
+                       float slack);
 
 }  // namespace autoplayer

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "base/Facts.h"
+#include "net/Protocol.h"
 #include "support/GameProcess.h"
 #include "support/GameSteps.h"
 #include "support/XSession.h"
@@ -42,8 +43,8 @@ constexpr float kMaxPitch = 1.5f;          // the steepest it aims, up or down
 constexpr int kMissesBeforeRebearing = 3;  // misses in a row that make it doubt its bearings
 constexpr int kMissesPerTarget = 3;        // then the target is left alone
 constexpr unsigned int kFireButton = 1;
-
-void sleepFor(double seconds) { std::this_thread::sleep_for(Seconds(seconds)); }
+// A game frame's line, once a second: the game runs (the title writes none).
+constexpr const char* kGameLine = "Number of Culled Objects: ";
 
 std::map<std::string, int> startingPaint() {
   std::map<std::string, int> stock;
@@ -65,19 +66,43 @@ class Player {
       return finish(result);
     }
     save(capture(), "title");
-    if (!waitFor(tm_test::showsPressEnter, 60.0).width) {
+    if (shared()) {
+      // The pointer goes into the window (the keys go where it is) while the cursor is
+      // free: a shared game enters a running match by itself, and in a game the cursor
+      // is held, where the game takes a jump of the pointer for a turn.
+      int width = 0, height = 0;
+      x_->size(window_, width, height);
+      x_->pointAt(window_, width / 2, height / 2);
+    }
+    // A shared game goes from the title straight into a match that runs already: a
+    // game line says so, maybe before a screenshot could catch "Press Enter".
+    const auto pressEnterOrInGame = [this](const Image& image) {
+      return tm_test::showsPressEnter(image) || game_->waitForLineStartingWith(kGameLine, Seconds(0)) >= 0;
+    };
+    if (!waitFor(pressEnterOrInGame, 60.0).width) {
       say("\"Press Enter to continue!\" never showed");
       return finish(result);
     }
     if (!enterGame()) return finish(result);
     const auto gameStart = Clock::now();
-    sleepFor(2.0);  // the sphere drops onto the ground and stops sliding
-    eye_ = restingEye(level_, std::chrono::duration<float>(enterPressed_ - processStart_).count());
-    skyline_ = std::make_unique<Skyline>(Skyline::seenFrom(level_, eye_));
+    // The sphere drops onto the ground and stops sliding meanwhile.
+    const auto settled = gameStart + std::chrono::duration_cast<Clock::duration>(Seconds(2.0));
+    if (shared()) {
+      findPlace(settled);
+    } else {
+      std::this_thread::sleep_until(settled);
+      eye_ = restingEye(level_, std::chrono::duration<float>(enterPressed_ - processStart_).count());
+      skyline_ = std::make_unique<Skyline>(Skyline::seenFrom(level_, eye_));
+    }
     playUntilDone(result);
     result.seconds = std::chrono::duration<double>(Clock::now() - gameStart).count();
     result.lostTurns = lostTurns_;
-    result.resultSummary = resultSummary_;
+    if (result_) {
+      result.won = result_->won;
+      result.resultSummary = result_->summary;
+    }
+    result.finalTable = finalTable_;
+    result.ownRow = ownRow_;
     return finish(result);
   }
 
@@ -96,8 +121,11 @@ class Player {
     game.program = options_.gameBinary;
     game.workingDirectory = options_.gameDirectory;
     game.display = display;
-    game.arguments = {std::to_string(options_.width), std::to_string(options_.height)};
-    if (!options_.recordFile.empty()) game.arguments.insert(game.arguments.begin(), {"--record", options_.recordFile});
+    // The game's order: the recording, then the network, then the window.
+    if (!options_.recordFile.empty()) game.arguments.insert(game.arguments.end(), {"--record", options_.recordFile});
+    if (!options_.name.empty()) game.arguments.insert(game.arguments.end(), {"--name", options_.name});
+    if (shared()) game.arguments.insert(game.arguments.end(), {"--join", options_.join});
+    game.arguments.insert(game.arguments.end(), {std::to_string(options_.width), std::to_string(options_.height)});
     processStart_ = Clock::now();
     game_ = std::make_unique<tm_test::GameProcess>(game);
     window_ = tm_test::awaitTitledWindow(*x_, *game_, Seconds(120));
@@ -105,12 +133,27 @@ class Player {
   }
 
   bool enterGame() {
-    if (tm_test::holdEnterIntoGame(*x_, *game_, window_, 5, &enterPressed_) < 0)
-      return say("holding Enter started no game");
+    const bool entered =
+        shared() ? holdEnterUntilAMatchRuns() : tm_test::holdEnterIntoGame(*x_, *game_, window_, 5, &enterPressed_) >= 0;
+    if (!entered) return say("holding Enter started no game");
     pump();
     inGame_ = true;
     x_->keyTap("F2");  // frame times on the console tell how long to hold buttons
     return true;
+  }
+
+  // In a shared match Enter asks the server to start a match (a hosting game's player
+  // alone may), and the game enters once one runs, maybe before Enter went down: Enter
+  // is held, 1.5 s at a time, until a game line comes, as long as a person would wait.
+  // The pointer stays in the window's centre, where it went on the title.
+  bool holdEnterUntilAMatchRuns() {
+    for (int hold = 0; hold < 400 && game_->running(); ++hold) {
+      x_->keyDown("Return");
+      const int line = game_->waitForLineStartingWith(kGameLine, Seconds(1.5));
+      x_->keyUp("Return");
+      if (line >= 0) return true;
+    }
+    return false;
   }
 
   Result& finish(Result& result) {
@@ -129,9 +172,21 @@ class Player {
 
   // ---- seeing and waiting ----------------------------------------------------------
   // Reads the game's output for a moment, echoing new lines and noting frame times;
-  // takes the game's screenshot when one is due.
+  // takes the game's screenshot when one is due. While a shot is watched, it looks at
+  // the crosshair between short reads, so that a refused cue of a single frame is seen.
   void pump(double seconds = 0.0) {
-    game_->pump(Seconds(seconds));
+    if (!watchingCue_) {
+      game_->pump(Seconds(seconds));
+    } else {
+      const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(seconds));
+      do {
+        game_->pump(Seconds(std::min(0.02, std::max(0.0, seconds))));
+        const ScreenReader::Box cue = screen_.refusedCueBox();
+        if (!refusedCueSeen_)
+          refusedCueSeen_ = screen_.showsRefusedCue(
+              x_->capture(window_, cue.x0, cue.y0, cue.x1 - cue.x0, cue.y1 - cue.y0), cue.x0, cue.y0);
+      } while (Clock::now() < until);
+    }
     const auto& lines = game_->lines();
     for (; echoed_ < lines.size(); ++echoed_) {
       const std::string& line = lines[echoed_];
@@ -169,17 +224,31 @@ class Player {
     return {};
   }
 
-  // The won or lost screen, if it shows: says what it read and keeps its screenshot.
-  bool resultShown(bool& won) {
+  // Whether the won or lost screen shows. The first time it does, says what it reads
+  // (and a shared match's final table) and keeps its screenshot; it stays up until the
+  // player leaves.
+  bool resultShown() {
+    if (result_) return true;
     const Image image = capture();
-    const std::optional<ScreenReader::Result> result = screen_.readResult(image);
-    if (!result) return false;
-    won = result->won;
-    resultSummary_ = result->summary;
-    say("the result screen reads \"" + result->text + "\", then \"" + result->summary + "\"");
+    result_ = screen_.readResult(image);
+    if (!result_) return false;
+    say("the result screen reads \"" + result_->text + "\", then \"" + result_->summary + "\"");
+    if (shared()) readFinalTable(image);
     save(image, "result");
     return true;
   }
+
+  void readFinalTable(const Image& image) {
+    for (const ScreenReader::TableRow& row : screen_.readFinalTable(image)) {
+      if (!finalTable_.empty()) finalTable_ += ", ";
+      finalTable_ += row.name + " " + (row.points < 0 ? std::string("?") : std::to_string(row.points));
+      if (row.own) ownRow_ = row.name;
+    }
+    say("the final table reads \"" + finalTable_ + "\"; its own row is " +
+        (ownRow_.empty() ? std::string("none") : "\"" + ownRow_ + "\""));
+  }
+
+  bool shared() const { return !options_.join.empty(); }
 
   // The game's frame time from its F2 lines, within bounds: on a result screen the line
   // reports the time since the last game frame, which grows without end.
@@ -197,6 +266,7 @@ class Player {
       const Image before = visible ? capture() : Image();
       nudge(stepX, stepY);
       if (visible && !viewMoved(before)) {
+        if (resultShown()) return;  // the match ended: nothing turns any more
         ++lostTurns_;
         say("a turn was lost");
       }
@@ -240,6 +310,7 @@ class Player {
       pump(2 * frame());
       const std::string shown = screen_.selectedColour(capture());
       if (shown == colour) return true;
+      if (shown.empty() && resultShown()) return false;
       x_->wheelUp();
       for (int wait = 0; wait < 10 && screen_.selectedColour(capture()) == shown; ++wait) pump(0.1);
     }
@@ -252,6 +323,7 @@ class Player {
   bool fire(const std::string& colour) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       const Image before = capture();
+      if (screen_.selectedColour(before).empty() && resultShown()) return false;
       x_->buttonDown(kFireButton);
       pump(2 * frame());
       x_->buttonUp(kFireButton);
@@ -272,24 +344,55 @@ class Player {
   }
 
   // One attempt at a target: select its paint, aim (shots fall a little on the way),
-  // fire, and watch the points line. Returns whether the line changed: the target
-  // took the paint. (Reading the number would cost a second of text recognition per
-  // hit and can mistake one digit for another; the game itself tells the win.)
-  bool shootAt(const LevelObject& object, const glm::vec3& point, Result& result) {
+  // fire, and watch the points line and the crosshair until the ball has surely
+  // landed. The target took the paint when the points line changed (reading the number
+  // would cost a second of text recognition per hit and can mistake one digit for
+  // another; the game itself tells the win). The ball landed on something that refused
+  // it when the crosshair's grey frame showed: the target itself, if another player
+  // painted it first, or whatever a miss met (the ground takes green only).
+  enum class Shot { Scored, Refused, Missed, NotFired };
+  Shot shootAt(const LevelObject& object, const glm::vec3& point, Result& result) {
     const std::string colour = paintFor(object);
-    if (colour.empty() || !select(colour)) return false;
+    if (colour.empty() || !select(colour)) return Shot::NotFired;
     const float distance = glm::length(point - eye_);
     lookAt(bearingTowards(eye_, aimAbove(eye_, point)));
-    const Image before = capture();
-    if (!fire(colour)) return false;
+    if (result_) return Shot::NotFired;
+    // The points line is watched in its own small part of the window, the refused cue
+    // all the while from the press on (pump): a near target's ball lands at once.
+    const ScreenReader::Box points = screen_.pointsLineBox();
+    const auto pointsLine = [&] { return x_->capture(window_, 0, 0, points.x1, points.y1); };
+    const Image before = pointsLine();
+    refusedCueSeen_ = false;
+    watchingCue_ = true;
+    const bool fired = fire(colour);
+    const Shot shot = fired ? watchShot(before, pointsLine, distance / shots.speed) : Shot::NotFired;
+    watchingCue_ = false;
+    if (!fired) return Shot::NotFired;
     ++result.shots;
     paint_[colour] -= 1;
-    pump(distance / shots.speed + 3 * frame() + 0.1);
-    bool won = false;
-    if ((resultShown(won) && won) || screen_.pointsLineChanged(before, capture())) return true;
-    ++result.missed;
-    say("missed " + object.name + " at " + std::to_string(static_cast<int>(distance)) + " units");
-    return false;
+    return shot;
+  }
+
+  // Until the ball has surely landed: the server's word comes a frame after it landed,
+  // and shows the frame after that.
+  template <class Capture>
+  Shot watchShot(const Image& before, Capture pointsLine, double flight) {
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(flight + 6 * frame() + 0.5));
+    while (game_->running()) {
+      // The points line also goes when the match ends: then the result screen tells.
+      // Points show a frame before the cue: a hit that scored is never taken for a
+      // refusal.
+      if (screen_.pointsLineChanged(before, pointsLine())) {
+        if (!screen_.selectedColour(capture()).empty()) return Shot::Scored;
+        if (resultShown()) return result_->won ? Shot::Scored : Shot::NotFired;
+      }
+      if (refusedCueSeen_) return Shot::Refused;
+      if (Clock::now() >= deadline) break;
+      pump(0.05);
+    }
+    if (resultShown() && result_->won) return Shot::Scored;
+    return Shot::Missed;
   }
 
   // ---- bearings ----------------------------------------------------------------------
@@ -325,41 +428,81 @@ class Player {
     say(line);
   }
 
+  // ---- a shared match's place ---------------------------------------------------------
+  // The game does not say which player's place it starts at: the skyline in view, as the
+  // game starts (looking along the start's view), tells the places apart. Every other
+  // place may hold another player, whom no line of fire may cross. The skylines are
+  // worked out while the sphere drops, until `settled`.
+  void findPlace(Clock::time_point settled) {
+    std::vector<glm::vec3> places;
+    std::vector<Skyline> skylines;
+    for (int slot = 0; slot < static_cast<int>(vorn::net::kMaxPlayers); ++slot) {
+      places.push_back(restingEyeAt(level_, sharedStart(slot)));
+      skylines.push_back(Skyline::seenFrom(level_, places.back()));
+    }
+    std::this_thread::sleep_until(settled);
+    pump(3 * frame());
+    const std::vector<std::pair<float, float>> seen = screen_.skylineSeen(capture(), view_);
+    int slot = bestFittingSkyline(skylines, seen, 0.02f);
+    if (slot < 0) {
+      say("no skyline to find its place by: it takes the first player's");
+      slot = 0;
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "the skyline puts it at player %d's place (%.1f, %.1f)", slot + 1, places[slot].x,
+                  places[slot].z);
+    say(line);
+    eye_ = places[slot];
+    skyline_ = std::make_unique<Skyline>(skylines[slot]);
+    for (int other = 0; other < static_cast<int>(places.size()); ++other)
+      if (other != slot) others_.push_back(places[other]);
+  }
+
   // ---- playing -----------------------------------------------------------------------
   // Rounds over the targets not painted yet, best first, until the result screen
-  // shows or every target has been missed too often; then waits for the result.
+  // shows or every target has been missed too often; then waits for the result. In a
+  // shared match a target that refused the paint twice is left alone: another player
+  // painted it.
   void playUntilDone(Result& result) {
-    bool won = false;
     bool shotThisRound = true;
     while (shotThisRound && game_->running()) {
       shotThisRound = false;
-      for (const Plan& plan : rankTargets(level_, eye_, painted_)) {
-        if (resultShown(won)) {
-          result.won = won;
-          return;
-        }
+      for (const Plan& plan : rankTargets(level_, eye_, done_, others_)) {
+        if (resultShown()) return;
         if (misses_[plan.index] >= kMissesPerTarget) continue;
         shotThisRound = true;
         const LevelObject& object = level_.objects[plan.index];
-        if (shootAt(object, plan.point, result)) {
-          painted_[plan.index] = true;
+        const Shot shot = shootAt(object, plan.point, result);
+        if (shot == Shot::Scored) {
+          done_[plan.index] = true;
           result.points += object.points;
           missesInARow_ = 0;
           say("painted " + object.name + ", points " + std::to_string(result.points));
-        } else {
-          ++misses_[plan.index];
-          if (++missesInARow_ >= kMissesBeforeRebearing) {
-            findBearings();
-            missesInARow_ = 0;
-          }
+          continue;
+        }
+        if (resultShown()) return;
+        ++misses_[plan.index];
+        const std::string at = " at " + std::to_string(static_cast<int>(glm::length(plan.point - eye_))) + " units";
+        if (shot != Shot::NotFired) ++result.missed;
+        if (shot == Shot::Refused && shared()) {
+          // Refused twice where it aimed: another player's. A refusal shows the ball met
+          // a target, likely the one aimed at: no reason to doubt the bearings.
+          ++result.refused;
+          if (++refusals_[plan.index] >= 2) done_[plan.index] = true;
+          say(object.name + " refused the paint" + at +
+              (done_[plan.index] ? ": another player painted it first" : ""));
+          continue;
+        }
+        if (shot != Shot::NotFired)
+          say("missed " + object.name + at + (shot == Shot::Refused ? ": something refused the paint" : ""));
+        if (++missesInARow_ >= kMissesBeforeRebearing) {
+          findBearings();
+          missesInARow_ = 0;
         }
       }
     }
     for (int i = 0; i < 1300 && game_->running(); ++i) {
-      if (resultShown(won)) {
-        result.won = won;
-        return;
-      }
+      if (resultShown()) return;
       pump(0.2);
     }
   }
@@ -382,11 +525,17 @@ class Player {
   glm::vec3 eye_ = vorn::facts::startPose.playerBody;
   Bearing view_{glm::radians(vorn::facts::startPose.yawDegrees), 0.0f};  // where it believes it looks
   std::map<std::string, int> paint_ = startingPaint();
-  std::map<int, bool> painted_;
+  std::map<int, bool> done_;  // painted, or in a shared match painted by another player
+  std::vector<glm::vec3> others_;  // where other players may stand: their eyes
   std::map<int, int> misses_;
+  std::map<int, int> refusals_;
   int missesInARow_ = 0;
   int lostTurns_ = 0;
-  std::string resultSummary_;
+  std::optional<ScreenReader::Result> result_;  // the result screen as read, once it showed
+  std::string finalTable_;
+  std::string ownRow_;
+  bool watchingCue_ = false;    // a shot is in flight: pump() looks for the refused cue
+  bool refusedCueSeen_ = false;
 };
 
 }  // namespace

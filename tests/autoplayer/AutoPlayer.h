@@ -4,6 +4,12 @@
 // of its window. It aims from the level's OBJ file and the player's known start,
 // checks every shot on the points line, and shoots again when a shot misses.
 //
+// In a shared match (joining a match server) it waits on "Press Enter to continue!"
+// until the match runs, finds which of the players' start places is its own by the
+// skyline, keeps its line of fire clear of the others' places, leaves a target that
+// refuses its paint (another player painted it first), and reads the final table on
+// the result screen.
+//
 // Its parts: LevelMap (the level as the OBJ file has it), Aim (pure geometry: bearings,
 // aim points, target ranking, the skyline), ScreenReader (what the screenshots say),
 // the session steps shared with the end-to-end tests (support/GameSteps), and the
@@ -18,6 +24,8 @@ struct Options {
   std::string gameBinary;     // the game executable
   std::string gameDirectory;  // the folder that holds the asset tree
   std::string recordFile;     // the game records itself into this file (--record); empty: no recording
+  std::string join;           // a match server's ADDRESS[:PORT] to play a shared match on; empty: alone
+  std::string name;           // the player's name in a shared match; empty: the game's own choice
   int width = 800;
   int height = 600;
   double screenshotInterval = 5.0;  // seconds between game screenshots
@@ -33,6 +41,12 @@ struct Result {
   double seconds = 0;   // from Enter to the result screen
   int lostTurns = 0;    // mouse moves after which the view never changed
   std::string resultSummary;  // the result screen's points and seconds as read
+  // A shared match's final table as read on the result screen, the winner first:
+  // "Ana 3100, Ben 1450" (a points figure that did not read is "?"), and the name in
+  // the row drawn as the player's own.
+  std::string finalTable;
+  std::string ownRow;
+  int refused = 0;  // missed shots in a shared match that a target refused (maybe another's)
 };
 
 Result play(const Options& options);

@@ -149,6 +149,82 @@ std::optional<ScreenReader::Result> ScreenReader::readResult(const Image& image)
   return result;
 }
 
+namespace {
+
+// The refused cue as the game takes it up from a refused shot, in the game's own grey.
+vorn::OverlayShapes refusedCueShapes(int width, int height) {
+  vorn::HitCue cue;
+  vorn::updateHitCue(cue, 0.0f, {{vorn::GameEvent::Kind::PaintRefused}});
+  return vorn::hitCueShapes(cue, width, height);
+}
+
+}  // namespace
+
+ScreenReader::Box ScreenReader::refusedCueBox() const {
+  Box box{width_, height_, 0, 0};
+  for (const vorn::OverlayShape& shape : refusedCueShapes(width_, height_))
+    for (const glm::vec2& corner : shape.corners) {
+      box.x0 = std::min(box.x0, static_cast<int>(std::floor(corner.x)) - 2);
+      box.x1 = std::max(box.x1, static_cast<int>(std::ceil(corner.x)) + 2);
+      box.y0 = std::min(box.y0, height_ - static_cast<int>(std::ceil(corner.y)) - 2);
+      box.y1 = std::max(box.y1, height_ - static_cast<int>(std::floor(corner.y)) + 2);
+    }
+  return {std::max(0, box.x0), std::max(0, box.y0), std::min(width_, box.x1), std::min(height_, box.y1)};
+}
+
+bool ScreenReader::showsRefusedCue(const Image& image, int left, int top) const {
+  // The frame's bars come after their dark rims; each runs from the middle of its first
+  // and last corner to the middle of the other two. A sample counts when a pixel next to
+  // it has the bar's grey: the bars are a pixel or two thick.
+  int samples = 0, grey = 0;
+  for (const vorn::OverlayShape& shape : refusedCueShapes(width_, height_)) {
+    if (shape.colour == glm::vec3(0.0f)) continue;
+    const Image::Rgb colour = pixelOf(shape.colour);
+    const glm::vec2 from = 0.5f * (shape.corners[0] + shape.corners[3]);
+    const glm::vec2 to = 0.5f * (shape.corners[1] + shape.corners[2]);
+    for (int step = 1; step < 16; ++step) {
+      const glm::vec2 at = from + (to - from) * (static_cast<float>(step) / 16.0f);
+      const int x = static_cast<int>(at.x) - left, y = height_ - static_cast<int>(at.y) - top;
+      ++samples;
+      if (image.countNear(x - 1, y - 1, x + 2, y + 2, colour, 20) > 0) ++grey;
+    }
+  }
+  return samples > 0 && grey * 5 >= samples * 4;
+}
+
+std::vector<ScreenReader::TableRow> ScreenReader::readFinalTable(const Image& image) const {
+  // The places of the most rows a table has; a place without letters ends the table.
+  constexpr int kMostRows = 4;
+  const vorn::OverlayTexts places =
+      vorn::matchTableTexts(std::vector<vorn::TableRow>(kMostRows, vorn::TableRow{"-", 0, false}), 0, false, width_,
+                            height_);
+  std::vector<TableRow> rows;
+  for (size_t i = 0; i + 1 < places.size(); i += 2) {
+    const vorn::OverlayText& name = places[i];
+    const vorn::OverlayText& points = places[i + 1];
+    const int baseline = height_ - name.y;
+    const int top = baseline - static_cast<int>(std::ceil(kGlyphAscent * name.scale)) - 2;
+    const int bottom = baseline + static_cast<int>(std::ceil(kGlyphDescent * name.scale)) + 2;
+    const int yellow = image.countNear(name.x - 4, top, width_, bottom, kYellow, 40);
+    const int white = image.countNear(name.x - 4, top, width_, bottom, kWhite, 40);
+    if (std::max(yellow, white) < 10) break;
+    TableRow row;
+    row.own = yellow > white;
+    const Image::Rgb colour = row.own ? kYellow : kWhite;
+    row.name = image.readText(name.x - 4, top, points.x - 4, bottom, colour, 40);
+    std::string digits = image.readText(points.x - 4, top, width_, bottom, colour, 40);
+    // The letters tesseract takes some digits for.
+    for (char& c : digits) {
+      if (c == 'O' || c == 'o') c = '0';
+      if (c == 'l' || c == 'I') c = '1';
+    }
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos && digits.size() < 7)
+      row.points = std::stoi(digits);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 std::string ScreenReader::lineText(const Image& image, const vorn::OverlayText& line) const {
   const int baseline = height_ - line.y;
   const int ascent = static_cast<int>(std::ceil(kGlyphAscent * line.scale)) + 2;

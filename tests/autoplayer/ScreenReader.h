@@ -56,6 +56,24 @@ class ScreenReader {
   };
   std::optional<Result> readResult(const tm_test::Image& image) const;
 
+  // The crosshair's grey frame: a ball landed on a target that refused its paint (one
+  // that takes another colour, such as the ground, or in a shared match one that
+  // another player painted first). It shows for a quarter of a second of game time, so
+  // it is watched in a small part of the window, around the crosshair: refusedCueBox.
+  // `image` is the window, or its part from (left, top).
+  Box refusedCueBox() const;
+  bool showsRefusedCue(const tm_test::Image& image, int left = 0, int top = 0) const;
+
+  // A shared match's final table on the result screen, as read: a row per player, the
+  // winner first; the player's own row is drawn in yellow, the others in white. Points
+  // that do not read as a number are -1.
+  struct TableRow {
+    std::string name;
+    int points = -1;
+    bool own = false;
+  };
+  std::vector<TableRow> readFinalTable(const tm_test::Image& image) const;
+
   // How much the view between the overlay lines differs: mean absolute difference per
   // channel over every other pixel.
   static double viewDifference(const tm_test::Image& a, const tm_test::Image& b);

@@ -1,5 +1,5 @@
-// teblin-autoplayer: plays one game of Teblin Marquo to the end and exits with the
-// game's status. `--help` lists the options.
+// teblin-autoplayer: plays one game of Teblin Marquo to the end (alone, or a shared
+// match on a match server) and exits with the game's status. `--help` lists the options.
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -44,6 +44,10 @@ const std::vector<ValueOption>& valueOptions() {
        [](autoplayer::Options& o, const std::string& v) { return readSide(v, o.width); }},
       {"--height", "PIXELS", "the game window's height (default 600)",
        [](autoplayer::Options& o, const std::string& v) { return readSide(v, o.height); }},
+      {"--join", "ADDRESS[:PORT]", "play a shared match on this match server (the game's --join)",
+       [](autoplayer::Options& o, const std::string& v) { return !(o.join = v).empty(); }},
+      {"--name", "NAME", "the player's name in a shared match (the game's --name; needs --join)",
+       [](autoplayer::Options& o, const std::string& v) { return !(o.name = v).empty(); }},
   };
   return options;
 }
@@ -51,7 +55,8 @@ const std::vector<ValueOption>& valueOptions() {
 void printUsage(std::ostream& out) {
   out << "Usage: teblin-autoplayer [OPTION]...\n"
          "Plays one game of Teblin Marquo to the end, through the game's window as a person would,\n"
-         "and exits with the game's exit status.\n\n";
+         "and exits with the game's exit status. With --join it plays one shared match on a match\n"
+         "server (teblin-marquo-server) to its result, and says the final table it read.\n\n";
   for (const ValueOption& option : valueOptions()) {
     const std::string flag = std::string(option.flag) + " " + option.value;
     out << "  " << flag << std::string(flag.size() < 24 ? 24 - flag.size() : 1, ' ') << option.help << "\n";
@@ -86,9 +91,12 @@ int main(int argc, char** argv) {
       return commandLineError("option '" + flag + "' cannot take '" + argv[i + 1] + "' (" + option->value + ")");
     ++i;
   }
+  // The game refuses a name without a match to take it to.
+  if (!options.name.empty() && options.join.empty()) return commandLineError("option '--name' needs '--join'");
   const autoplayer::Result result = autoplayer::play(options);
   std::cout << "[autoplayer] " << (result.won ? "won" : "did not win") << " in " << result.seconds
             << " s; shots " << result.shots << ", missed " << result.missed << ", lost turns " << result.lostTurns
-            << "; targets seen painted: " << result.points << " points" << std::endl;
+            << "; targets seen painted: " << result.points << " points"
+            << (options.join.empty() ? std::string() : "; refused " + std::to_string(result.refused)) << std::endl;
   return result.exitStatus < 0 ? 1 : result.exitStatus;
 }

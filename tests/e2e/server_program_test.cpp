@@ -4,11 +4,7 @@
 // address; the server is the real program in the run tree.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -18,6 +14,7 @@
 #include "base/Facts.h"
 #include "net/MatchClient.h"
 #include "support/GameProcess.h"
+#include "support/LocalPorts.h"
 
 namespace {
 
@@ -25,19 +22,6 @@ using namespace std::chrono_literals;
 using tm_test::GameProcess;
 using tm_test::Seconds;
 using vorn::net::MatchClient;
-
-// A UDP port nobody uses right now.
-std::uint16_t freePort() {
-  const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  close(probe);
-  return ntohs(address.sin_port);
-}
 
 std::unique_ptr<GameProcess> startServer(std::vector<std::string> arguments) {
   GameProcess::Options options;
@@ -69,7 +53,7 @@ TEST(ServerProgram, SaysHowItIsUsedAndRefusesWhatItCannotUse) {
 class ServerWithPlayers : public ::testing::Test {
  protected:
   void SetUp() override {
-    port = freePort();
+    port = tm_test::freeUdpPort();
     server = startServer({"--port", std::to_string(port)});
     ASSERT_GE(server->waitForLineStartingWith("Teblin Marquo " TM_GAME_VERSION " server on UDP port " +
                                                   std::to_string(port), Seconds(60)), 0)

@@ -3,17 +3,19 @@
 // no server at all, exactly as it was seen from that seat.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
+#include "base/Facts.h"
+#include "net/Match.h"
+#include "net/MatchClient.h"
 #include "support/E2eTest.h"
 #include "support/GameSteps.h"
+#include "support/LocalPorts.h"
 #include "tests/autoplayer/ScreenReader.h"
 
 namespace {
@@ -22,39 +24,15 @@ namespace fs = std::filesystem;
 using tm_test::GameProcess;
 using tm_test::Image;
 using tm_test::Seconds;
+using vorn::net::MatchClient;
 
 constexpr int kWidth = 800, kHeight = 600;
-
-// A UDP socket bound to a free loopback port, held until destroyed: a port in use, or
-// (once closed) one nobody answers on.
-class UdpPort {
- public:
-  UdpPort() : socket_(socket(AF_INET, SOCK_DGRAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~UdpPort() { close(socket_); }
-  std::uint16_t port() const { return port_; }
-
- private:
-  int socket_;
-  std::uint16_t port_ = 0;
-};
 
 class SharedGame : public tm_test::E2eTest {};
 
 TEST_F(SharedGame, HostingOrJoiningThatCannotWorkSaysWhyInOneLineAndEndsWithStatus1) {
-  const UdpPort taken;
-  std::uint16_t silent = 0;
-  {
-    const UdpPort closed;
-    silent = closed.port();
-  }
+  const tm_test::HeldUdpPort taken;
+  const std::uint16_t silent = tm_test::freeUdpPort();
   struct Case {
     std::vector<std::string> arguments;
     std::string lineStart;
@@ -79,10 +57,7 @@ TEST_F(SharedGame, HostingOrJoiningThatCannotWorkSaysWhyInOneLineAndEndsWithStat
 }
 
 TEST_F(SharedGame, AJoinedGameRecordedPlaysBackWithoutTheServerAsItWasSeen) {
-  const std::uint16_t port = [] {
-    const UdpPort probe;
-    return probe.port();
-  }();
+  const std::uint16_t port = tm_test::freeUdpPort();
   GameProcess::Options serverOptions;
   serverOptions.program = TM_SERVER_BINARY;
   serverOptions.arguments = {"--port", std::to_string(port)};
@@ -108,20 +83,37 @@ TEST_F(SharedGame, AJoinedGameRecordedPlaysBackWithoutTheServerAsItWasSeen) {
   ASSERT_GE(tm_test::holdEnterIntoGame(*x, played, window), 0) << played.transcript();
   ASSERT_GE(server.waitForExactLine("Ana started the match", Seconds(30)), 0) << server.transcript();
 
-  // Green (key 3) at the ground below: the server's points show on the points line.
-  const autoplayer::ScreenReader reader{kWidth, kHeight};
-  x->keyTap("3");
-  x->moveBy(0, 250);
-  std::string points;
-  for (int shot = 0; shot < 5 && (points.empty() || points == "Points: 0"); ++shot) {
-    x->buttonDown(1);
-    played.waitForLineStartingWith("Number of Culled Objects: ", Seconds(10), played.lines().size());
-    x->buttonUp(1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    do points = reader.pointsLineText(x->capture(window));
-    while (points == "Points: 0" && std::chrono::steady_clock::now() < deadline);
+  // Ben, a player scripted in this process, paints the ground below him green: what
+  // Ana's recorded game hears of it is the network's alone.
+  const vorn::facts::LevelFingerprint level = vorn::facts::levelFingerprint();
+  MatchClient::Options joining;
+  joining.port = port;
+  joining.name = "Ben";
+  joining.identity = {TM_GAME_VERSION, level.modelCrc, level.worldCrc};
+  std::string error;
+  std::unique_ptr<MatchClient> ben = MatchClient::connect(joining, error);
+  ASSERT_TRUE(ben) << error;
+  const auto benUntil = [&](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      ben->poll(std::chrono::milliseconds(5));
+      played.pump(Seconds(0.005));
+    }
+    return done();
+  };
+  ASSERT_TRUE(benUntil([&] { return ben->matchRunning && ben->you.has_value(); })) << server.transcript();
+  const glm::vec3 benStart = vorn::net::startOf(*ben->you, vorn::facts::startPose.playerBody);
+  // A fire goes from where the server last saw Ben: his move goes first, a few times over
+  // a moment, as a game sends it.
+  for (int move = 0; move < 10; ++move) {
+    ben->move(benStart, 0.0f, -1.2f);
+    ben->poll(std::chrono::milliseconds(30));
   }
-  ASSERT_NE(points, "Points: 0") << "no shot at the ground scored";
+  ben->fire(2);  // green, the landscape's own
+  ASSERT_TRUE(benUntil([&] { return !ben->painted.empty(); })) << server.transcript();
+  // Ana's own points stay hers: none.
+  const autoplayer::ScreenReader reader{kWidth, kHeight};
+  EXPECT_EQ(reader.pointsLineText(x->capture(window)), "Points: 0");
   ASSERT_EQ(tm_test::endWithEscape(*x, played, window, Seconds(60)), 0) << played.transcript();
   ASSERT_GE(server.waitForExactLine("Ana left", Seconds(30)), 0) << server.transcript();
 

@@ -25,6 +25,7 @@
 #include "app/OverlayLayout.h"
 #include "net/ImpairedRelay.h"
 #include "support/GameSession.h"
+#include "support/LocalPorts.h"
 #include "support/GameSteps.h"
 #include "tests/autoplayer/ScreenReader.h"
 #include "view/Camera.h"
@@ -39,19 +40,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = tm_test::GameSession::kWidth, kHeight = tm_test::GameSession::kHeight;
 const autoplayer::ScreenReader kScreen(kWidth, kHeight);
 const std::string kCulledLine = "Number of Culled Objects: ";
-
-// A UDP port nobody uses right now.
-std::uint16_t freePort() {
-  const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
-  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  close(probe);
-  return ntohs(address.sin_port);
-}
 
 // The relay toward the host, pumped by a thread of its own for as long as it lives.
 // Its counts are read once the thread has stopped.
@@ -200,7 +188,7 @@ class TwoGames : public tm_test::GameSession {
 
 TEST_F(TwoGames, AJoinedPlayerOnAPoorNetworkSeesTheHostAndTheHostsPaint) {
   // Ben joins once Ana's game is up, as a second player would.
-  const std::uint16_t hostPort = freePort();
+  const std::uint16_t hostPort = tm_test::freeUdpPort();
   startHost(hostPort);
   ASSERT_NE(window, 0u) << game->transcript();
   EXPECT_TRUE(x->waitForTitle(window, "Teblin Marquo \u2014 hosting on port " + std::to_string(hostPort), Seconds(90)))

@@ -1,11 +1,15 @@
 // The automated player's geometry without a game: bearings in the game camera's
-// angles, which part of a target it aims at and when it sees none, and finding its
-// bearings again from a skyline.
+// angles, which part of a target it aims at and when it sees none (also behind another
+// player of a shared match), finding its bearings again from a skyline, and its place
+// in a shared match.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "base/Facts.h"
+#include "net/Match.h"
 #include "tests/autoplayer/Aim.h"
 
 namespace {
@@ -78,6 +82,56 @@ TEST(AimPoint, AimsAtTheVisibleFaceAndSeesNothingHiddenNearOrOutOfReach) {
   EXPECT_EQ(afterBarn[0].index, 1);
 }
 
+// A wall facing -z at `z`, of one-unit squares (two triangles each), as a finely
+// modelled object has many triangles.
+LevelObject wall(const std::string& name, float x0, float x1, float y0, float y1, float z, int points) {
+  LevelObject object;
+  object.name = name;
+  object.points = points;
+  object.min = {x0, y0, z};
+  object.max = {x1, y1, z};
+  for (float x = x0; x < x1; x += 1.0f)
+    for (float y = y0; y < y1; y += 1.0f) {
+      const glm::vec3 a(x, y, z), b(x + 1, y, z), c(x + 1, y + 1, z), d(x, y + 1, z);
+      for (const glm::vec3& corner : {a, b, c, a, c, d}) object.triangles.push_back(corner);
+    }
+  return object;
+}
+
+// A shared match's server spends a ball on another player's sphere: a target wholly
+// behind one is not worth a shot, and of one partly behind, the aim keeps clear.
+TEST(AimPoint, KeepsTheLineOfFireClearOfOtherPlayers) {
+  const glm::vec3 eye(0, 2, 0);
+  const std::vector<glm::vec3> other = {{0, 2, 6}};
+  LevelMap barn;
+  barn.objects = {box("Barn", {-1, 0, 16}, {1, 4, 18}, 100)};  // small, straight behind the other
+  ASSERT_TRUE(aimPoint(barn, 0, eye).has_value());
+  EXPECT_FALSE(aimPoint(barn, 0, eye, other).has_value());
+  // The wall's parts in sight lie left and right of the other player: their middle is
+  // straight behind it, yet the aim must not be.
+  LevelMap wide;
+  wide.objects = {wall("Wall", -24, 24, 0, 6, 20, 100)};
+  const std::optional<AimPoint> aim = aimPoint(wide, 0, eye, other);
+  ASSERT_TRUE(aim.has_value());
+  const glm::vec3 fire = glm::normalize(aim->point - eye);
+  const float passes = glm::length(glm::cross(other[0] - eye, fire));  // the line's distance from the other
+  EXPECT_GT(passes, vorn::facts::startPose.playerRadius + 0.2f);
+
+  LevelMap both;
+  both.objects = {barn.objects[0], wide.objects[0]};
+  const std::vector<Plan> plans = rankTargets(both, eye, {}, other);
+  ASSERT_EQ(plans.size(), 1u);
+  EXPECT_EQ(plans[0].index, 1);
+}
+
+TEST(AimShared, ThePlacesAreWhereTheGamePutsThePlayers) {
+  for (int slot = 0; slot < static_cast<int>(vorn::net::kMaxPlayers); ++slot) {
+    const glm::vec3 expected =
+        vorn::net::startOf(static_cast<vorn::net::PlayerSlot>(slot), vorn::facts::startPose.playerBody);
+    EXPECT_LT(glm::length(sharedStart(slot) - expected), 1e-4f) << "slot " << slot;
+  }
+}
+
 TEST(AimSkyline, TheBestShiftUndoesADriftedYaw) {
   // A skyline of hills, and what the player sees of it when it believes it looks
   // `drift` further left than it does.
@@ -90,6 +144,32 @@ TEST(AimSkyline, TheBestShiftUndoesADriftedYaw) {
     for (float yaw = 1.0f; yaw < 2.0f; yaw += 0.02f) seen.emplace_back(yaw - drift, skyline.at(yaw));
     EXPECT_NEAR(skyline.bestShift(seen), drift, 0.005f) << drift;
   }
+}
+
+// Places a few units apart see the same far hills but the near trees higher or lower:
+// the skyline seen (from a view whose yaw is known closely, with a few columns spoilt
+// by something in front) picks out the place it was seen from.
+TEST(AimSkyline, TheSkylineSeenTellsWhichPlaceItWasSeenFrom) {
+  std::vector<Skyline> places;
+  for (float nearTree : {0.30f, 0.24f, 0.20f}) {
+    std::vector<float> elevations(360);
+    for (int degree = 0; degree < 360; ++degree) {
+      const float hills = 0.1f + 0.03f * std::sin(glm::radians(5.0f * degree));
+      const bool tree = degree >= 160 && degree < 175;
+      elevations[degree] = tree ? nearTree : hills;
+    }
+    places.emplace_back(elevations);
+  }
+  for (int from = 0; from < 3; ++from) {
+    std::vector<std::pair<float, float>> seen;
+    for (float degree = 135.0f; degree < 205.0f; degree += 1.5f) {
+      const float yaw = glm::radians(degree);
+      seen.emplace_back(yaw - 0.01f, places[from].at(yaw));
+    }
+    for (int spoilt = 20; spoilt < 24; ++spoilt) seen[spoilt].second = 0.6f;
+    EXPECT_EQ(bestFittingSkyline(places, seen, 0.02f), from);
+  }
+  EXPECT_EQ(bestFittingSkyline(places, {}, 0.02f), -1);
 }
 
 }  // namespace
