@@ -257,7 +257,8 @@ void MatchServer::stepWorld(float seconds) {
 
 void MatchServer::landShots() {
   for (const ShotContact& contact : physics->takeShotContacts()) {
-    if (contact.shotTag < 0) continue;
+    // A ball that lands after the match ended paints nothing, and nobody is told it did.
+    if (contact.shotTag < 0 || !rules.running()) continue;
     const PlayerSlot shooter = shooterOf(contact.shotTag);
     const PaintIndex paint = paintOf(contact.shotTag);
     const std::uint16_t object = objectOf.at(*contact.bodyName);
