@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "net/Protocol.h"
+
 namespace vorn {
 
 namespace {
@@ -61,20 +63,11 @@ constexpr RecordingOption kRecordingOptions[] = {
 constexpr const char* kOptionList =
     "the options are --record FILE, --replay FILE, --timedemo FILE, --name NAME, --host [PORT] and --join "
     "ADDRESS[:PORT]";
-constexpr std::uint16_t kDefaultPort = 27532;  // the match server's, as its own program has it
 
 const RecordingOption* recordingOption(const char* argument) {
   for (const RecordingOption& option : kRecordingOptions)
     if (std::string(argument) == option.name) return &option;
   return nullptr;
-}
-
-// Names travel to the other players: 1 to 16 printable ASCII characters.
-bool isShowableName(const std::string& name) {
-  if (name.empty() || name.size() > 16) return false;
-  for (const char c : name)
-    if (c < 0x20 || c > 0x7E) return false;
-  return true;
 }
 
 // The number of positional arguments that make a window: none, width and height, and
@@ -83,7 +76,7 @@ bool isWindowCount(std::size_t count) { return count == 0 || (count >= 2 && coun
 
 // Whether `rest` (the arguments after --host) starts with the port; see readInvocation.
 bool startsWithPort(const std::vector<const char*>& rest) {
-  if (rest.empty() || readPort(rest[0]) == 0) return false;
+  if (rest.empty() || net::readPort(rest[0]) == 0) return false;
   const bool asPort = isWindowCount(rest.size() - 1);
   const bool asWindow = isWindowCount(rest.size());
   if (asPort != asWindow) return asPort;
@@ -94,41 +87,41 @@ bool startsWithPort(const std::vector<const char*>& rest) {
 
 // Reads --name, --host and --join from `rest` (the arguments after any recording
 // option), leaving the positional arguments in it.
-std::string readNetOptions(std::vector<const char*>& rest, NetOptions& net) {
+std::string readNetOptions(std::vector<const char*>& rest, NetOptions& chosen) {
   bool named = false;
   while (!rest.empty()) {
     const std::string option = rest[0];
     if (option == "--name") {
-      if (rest.size() < 2 || !isShowableName(rest[1]))
+      if (rest.size() < 2 || !net::isValidName(rest[1]))
         return "--name takes a name of 1 to 16 letters, digits, spaces or signs: teblin-marquo --name NAME --host "
                "[PORT] | --join ADDRESS[:PORT]";
-      net.name = rest[1];
+      chosen.name = rest[1];
       named = true;
       rest.erase(rest.begin(), rest.begin() + 2);
     } else if (option == "--host") {
-      if (net.mode != NetMode::Solo) return "--host and --join cannot be given together, nor twice";
-      net.mode = NetMode::Host;
+      if (chosen.mode != NetMode::Solo) return "--host and --join cannot be given together, nor twice";
+      chosen.mode = NetMode::Host;
       rest.erase(rest.begin());
-      net.port = kDefaultPort;
+      chosen.port = net::kDefaultPort;
       if (startsWithPort(rest)) {
-        net.port = readPort(rest[0]);
+        chosen.port = net::readPort(rest[0]);
         rest.erase(rest.begin());
-      } else if (!rest.empty() && std::string(rest[0]).rfind("--", 0) != 0 && readPort(rest[0]) == 0 &&
+      } else if (!rest.empty() && std::string(rest[0]).rfind("--", 0) != 0 && net::readPort(rest[0]) == 0 &&
                  !isWindowCount(rest.size())) {
         return std::string("--host takes a port from 1 to 65535, not \"") + rest[0] + "\"";
       }
     } else if (option == "--join") {
-      if (net.mode != NetMode::Solo) return "--host and --join cannot be given together, nor twice";
+      if (chosen.mode != NetMode::Solo) return "--host and --join cannot be given together, nor twice";
       if (rest.size() < 2) return "--join needs an address: teblin-marquo --join ADDRESS[:PORT]";
       const std::string where = rest[1];
       const std::size_t colon = where.find(':');
-      net.mode = NetMode::Join;
-      net.address = where.substr(0, colon);
-      net.port = kDefaultPort;
-      if (colon != std::string::npos && (net.port = readPort(where.substr(colon + 1))) == 0)
+      chosen.mode = NetMode::Join;
+      chosen.address = where.substr(0, colon);
+      chosen.port = net::kDefaultPort;
+      if (colon != std::string::npos && (chosen.port = net::readPort(where.substr(colon + 1))) == 0)
         return "--join: \"" + where + "\" has no port from 1 to 65535 after its colon";
-      if (net.address.empty() || net.address.size() > 253 ||
-          net.address.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") !=
+      if (chosen.address.empty() || chosen.address.size() > 253 ||
+          chosen.address.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") !=
               std::string::npos)
         return "--join: \"" + where + "\" is not an address (a host name or an IPv4 address, then optionally :PORT)";
       rest.erase(rest.begin(), rest.begin() + 2);
@@ -138,7 +131,7 @@ std::string readNetOptions(std::vector<const char*>& rest, NetOptions& net) {
       break;
     }
   }
-  if (named && net.mode == NetMode::Solo) return "--name names a player of a shared game: give --host or --join too";
+  if (named && chosen.mode == NetMode::Solo) return "--name names a player of a shared game: give --host or --join too";
   return "";
 }
 
@@ -151,12 +144,6 @@ std::string describeSharedGame(const NetOptions& net) {
     case NetMode::Join: return "playing on " + net.address + ":" + std::to_string(net.port);
   }
   return "";
-}
-
-std::uint16_t readPort(const std::string& text) {
-  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
-  const long port = std::stol(text);
-  return port >= 1 && port <= 65535 ? static_cast<std::uint16_t>(port) : 0;
 }
 
 Invocation readInvocation(int argc, const char* const* argv) {

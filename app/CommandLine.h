@@ -61,8 +61,5 @@ struct Invocation {
 // all of them would not (their count, or a full-screen flag that is not 0 or 1).
 Invocation readInvocation(int argc, const char* const* argv);
 
-// A port number as written on a command line: 1 to 65535 in decimal digits alone; 0
-// when it is anything else.
-std::uint16_t readPort(const std::string& text);
 
 }  // namespace vorn

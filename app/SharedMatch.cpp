@@ -1,7 +1,6 @@
 #include "app/SharedMatch.h"
 
 #include <iostream>
-#include <thread>
 
 #include "app/GameRecording.h"
 #include "base/Facts.h"

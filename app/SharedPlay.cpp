@@ -47,9 +47,7 @@ net::PaintIndex paintOf(glm::vec3 colour) {
 std::string defaultName() {
   const char* login = std::getenv("USER");
   const std::string name = login ? login : "";
-  const bool showable = !name.empty() && name.size() <= net::kMaxNameBytes &&
-                        std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
-  return showable ? name : "Player";
+  return net::isValidName(name) ? name : "Player";
 }
 
 void paintObject(Game& game, std::uint16_t object, net::PaintIndex paint) {

@@ -6,8 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -31,13 +29,6 @@ constexpr const char* kUsage =
     "  --port PORT   the UDP port to listen on (default 27532)\n"
     "  --help        show this help and exit\n";
 
-// The port of "--port PORT", or 0 when it is not a whole number from 1 to 65535.
-std::uint16_t parsePort(const std::string& text) {
-  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
-  const long port = std::strtol(text.c_str(), nullptr, 10);
-  return port >= 1 && port <= 65535 ? static_cast<std::uint16_t>(port) : 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,7 +40,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (argument == "--port" && i + 1 < argc) {
-      port = parsePort(argv[++i]);
+      port = vorn::net::readPort(argv[++i]);
       if (port == 0) {
         std::cout << "--port takes a port number from 1 to 65535, not \"" << argv[i] << "\"" << std::endl;
         return 1;

@@ -368,6 +368,12 @@ bool travelsUnreliably(const Message& message) {
   return std::holds_alternative<PlayerMove>(message) || std::holds_alternative<PlayerPoses>(message);
 }
 
+std::uint16_t readPort(const std::string& text) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const long port = std::stol(text);
+  return port >= 1 && port <= 65535 ? static_cast<std::uint16_t>(port) : 0;
+}
+
 bool isValidName(const std::string& name) {
   if (name.empty() || name.size() > kMaxNameBytes) return false;
   for (const char c : name)

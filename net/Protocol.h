@@ -190,6 +190,10 @@ glm::vec3 viewDirection(float yaw, float pitch);
 float yawOf(glm::vec3 direction);
 float pitchOf(glm::vec3 direction);
 
+// A port number as a player or a host writes it: 1 to 65535 in decimal digits alone; 0
+// when it is anything else.
+std::uint16_t readPort(const std::string& text);
+
 // Whether a name may be shown to others: 1 to kMaxNameBytes printable ASCII characters.
 bool isValidName(const std::string& name);
 
