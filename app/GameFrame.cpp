@@ -111,11 +111,11 @@ void runGameFrame(Game& game) {
   animateCubes(scene, frameTime);
   bindShadowMapForLitPass(game);
   drawLitPass(scene, game.renderer);
-  drawOtherPlayers(game);
+  const std::vector<FigureView> others = drawOtherPlayers(game);
   drawCountdownLine(scene, game.loop.countdown);
   drawPickupMarker(scene);
   if (playing) drawCrosshair(scene, game.hitCue);
-  drawSharedGameTexts(game, game.shared && playing && game.platform.keyPressed(Key::Tab));
+  drawSharedGameTexts(game, others, game.shared && playing && game.platform.keyPressed(Key::Tab));
   if (!playing) drawTexts(*scene.overlay, sharedPausedText(windowSize.windowWidth, windowSize.windowHeight));
   glUseProgram(scene.sceneProgram->program);
   applyColourHits(game);

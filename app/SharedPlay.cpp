@@ -282,18 +282,20 @@ int sharedMatchStatus(const Game& game) { return game.shared && !game.shared->fa
 
 // ---- drawing ------------------------------------------------------------------------------
 
-void drawOtherPlayers(Game& game) {
-  if (!game.shared) return;
+std::vector<FigureView> drawOtherPlayers(Game& game) {
+  if (!game.shared) return {};
+  const std::vector<FigureView> others = otherFigures(game);
   // The lit pass ends with the overlay's lines, in the overlay's program.
   glUseProgram(game.scene.sceneProgram->program);
-  game.scene.figures->draw(otherFigures(game));
+  game.scene.figures->draw(others);
+  return others;
 }
 
-void drawSharedGameTexts(Game& game, bool tableShown) {
+void drawSharedGameTexts(Game& game, const std::vector<FigureView>& others, bool tableShown) {
   if (!game.shared) return;
   const int width = windowSize.windowWidth, height = windowSize.windowHeight;
   HUD& overlay = *game.scene.overlay;
-  PlayerFigures::drawNames(overlay, otherFigures(game), game.renderer.viewProjection, width, height);
+  PlayerFigures::drawNames(overlay, others, game.renderer.viewProjection, width, height);
   std::vector<std::string> lines;
   for (const SharedMatch::Notice& notice : game.shared->notices) lines.push_back(notice.text);
   drawTexts(overlay, noticeTexts(lines, width, height));

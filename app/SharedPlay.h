@@ -9,7 +9,10 @@
 // Sections: opening · each pass · drawing
 #include <memory>
 
+#include <vector>
+
 #include "app/CommandLine.h"
+#include "app/FigureLabels.h"
 #include "app/LoopState.h"
 
 namespace vorn {
@@ -42,10 +45,11 @@ void leaveSharedResult(Game& game);
 int sharedMatchStatus(const Game& game);
 
 // ---- drawing
-// The other players' figures, after the lit pass, in the scene program.
-void drawOtherPlayers(Game& game);
-// Over a game frame: the others' names, the notices, and the table while Tab is held.
-void drawSharedGameTexts(Game& game, bool tableShown);
+// The other players' figures, after the lit pass, in the scene program; returns them
+// (none outside a shared match) for their names over the picture.
+std::vector<FigureView> drawOtherPlayers(Game& game);
+// Over a game frame: the names of `others`, the notices, and the table while Tab is held.
+void drawSharedGameTexts(Game& game, const std::vector<FigureView>& others, bool tableShown);
 // Under "Press Enter to continue!": who is there.
 void drawPlayersLine(Game& game);
 // On the result screens: the final table, the winner first.
