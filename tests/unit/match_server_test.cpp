@@ -157,6 +157,7 @@ Impairment badNetwork(std::uint32_t seed) {
 TEST(MatchServer, ThreePlayersOnBadNetworksAndOneWhoJoinsLateEndWithExactlyTheServersMatch) {
   MatchSettings settings;
   settings.lengthSeconds = 3600.0f;  // ended below, however long the busy machine takes
+  settings.restartDelaySeconds = 3600.0f;  // the server's match is read after the end: no next one yet
   settings.maxSpeed = 1e6f;          // the scripted players step straight to where they fire
   Lan lan(settings);
   MatchClient& ana = lan.join("Ana", badNetwork(1));
