@@ -1,10 +1,36 @@
 #include "audio/SoundPlayer.h"
 
 #include <AL/alext.h>
+#include <alsa/asoundlib.h>
+
+#include <cstdlib>
 
 namespace vorn {
 
 namespace {
+
+// ALSA's messages, which it writes to standard error, say nothing a player can act on.
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// OpenAL Soft and ALSA write their own messages to the console while a device opens: on
+// a machine without a sound card, nine lines before the game's one. They stay quiet
+// unless the player asked OpenAL Soft for its log (ALSOFT_LOGLEVEL), which then gets
+// ALSA's messages too. OpenAL Soft reads the variable when it first opens a device.
+void quietTheSoundLibraries() {
+  if (std::getenv("ALSOFT_LOGLEVEL")) return;
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  snd_lib_error_set_handler(dropAlsaMessage);
+}
+
+// Why no device opened, as it is: OpenAL Soft reports any failure to open as "Out of
+// Memory", so the answer comes from the machine (its sound cards) and the device asked for.
+std::string noDeviceReason() {
+  int card = -1;
+  if (snd_card_next(&card) == 0 && card < 0) return "this machine has no sound card";
+  const ALCchar* device = alcGetString(nullptr, ALC_DEFAULT_ALL_DEVICES_SPECIFIER);
+  if (!device || !*device) return "no sound device could be opened";
+  return std::string("the sound device \"") + device + "\" could not be opened";
+}
 
 // What OpenAL Soft calls the device of its null backend: it mixes, and plays nothing.
 constexpr const char* kSilentDeviceName = "No Output";
@@ -54,9 +80,10 @@ void SoundDevice::close() {
 
 SoundPlayer SoundPlayer::open(std::size_t soundCount, std::size_t sourceCount, const Fading& fading) {
   SoundPlayer player;
+  quietTheSoundLibraries();
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
-    player.offReason_ = "no sound device could be opened (OpenAL: " + alcErrorText(nullptr) + ")";
+    player.offReason_ = noDeviceReason();
     return player;
   }
   const std::string name = deviceName(device);

@@ -12,7 +12,7 @@ packages=(
   libbullet-dev libbullet-extras-dev
   libgl1-mesa-dri libglx-mesa0 libx11-dev libxtst-dev fonts-liberation2
   libgtest-dev libbenchmark-dev
-  libopenal-dev libsndfile1-dev libenet-dev
+  libopenal-dev libsndfile1-dev libasound2-dev libenet-dev
   xvfb xauth xdotool imagemagick glslang-tools tesseract-ocr tesseract-ocr-eng sox
   assimp-testmodels
 )

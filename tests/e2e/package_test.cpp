@@ -143,7 +143,7 @@ TEST_F(PackageTest, DependsOnTheRuntimeLibrariesOfWhatTheGameLinks) {
   ASSERT_FALSE(dependencies.empty()) << field;
 
   for (const char* library : {"libglfw3", "libglew2.2", "libassimp5", "libdevil1c2", "libfreetype6",
-                              "libbullet3.24", "libbullet-extras3.24", "libopenal1", "libsndfile1", "libstdc++6",
+                              "libbullet3.24", "libbullet-extras3.24", "libopenal1", "libsndfile1", "libasound2", "libstdc++6",
                               "libc6"}) {
     bool declared = false;
     for (const auto& group : dependencies)
