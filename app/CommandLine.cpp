@@ -1,9 +1,12 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/Settings.h"
 #include "net/Protocol.h"
 
 namespace vorn {
@@ -61,8 +64,9 @@ constexpr RecordingOption kRecordingOptions[] = {
     {"--timedemo", RecordingMode::Timedemo, "teblin-marquo --timedemo FILE"},
 };
 constexpr const char* kOptionList =
-    "the options are --record FILE, --replay FILE, --timedemo FILE, --name NAME, --host [PORT] and --join "
-    "ADDRESS[:PORT]";
+    "the options are --record FILE, --replay FILE, --timedemo FILE, --set key=value, --name NAME, --host [PORT] "
+    "and --join ADDRESS[:PORT]";
+constexpr const char* kSetUsage = "teblin-marquo --set key=value ... [other options] [width height ...]";
 
 const RecordingOption* recordingOption(const char* argument) {
   for (const RecordingOption& option : kRecordingOptions)
@@ -135,6 +139,38 @@ std::string readNetOptions(std::vector<const char*>& rest, NetOptions& chosen) {
   return "";
 }
 
+// Takes every `--set key=value` out of the arguments before the positional ones, checking
+// each; the options that take a value keep it (a FILE or a name may be anything).
+std::string takeSettingOverrides(std::vector<const char*>& arguments, std::vector<std::string>& overrides) {
+  static const std::string kTakesValue[] = {"--record", "--replay", "--timedemo", "--name", "--join"};
+  std::vector<const char*> kept;
+  std::size_t i = 0;
+  for (; i < arguments.size(); ++i) {
+    const std::string argument = arguments[i];
+    if (argument == "--set") {
+      if (i + 1 == arguments.size()) return "--set needs key=value: " + std::string(kSetUsage);
+      Settings scratch;
+      const std::string problem = overrideSetting(scratch, arguments[i + 1]);
+      if (!problem.empty()) return "--set: " + problem;
+      overrides.push_back(arguments[++i]);
+    } else if (argument.rfind("--", 0) == 0) {
+      kept.push_back(arguments[i]);
+      if (std::find(std::begin(kTakesValue), std::end(kTakesValue), argument) != std::end(kTakesValue) &&
+          i + 1 < arguments.size())
+        kept.push_back(arguments[++i]);
+    } else {
+      break;  // the positional arguments (or --host's port) begin
+    }
+  }
+  for (; i < arguments.size(); ++i) {
+    if (std::string(arguments[i]) == "--set")
+      return "--set must come before the numbers (the window's size, --host's port): " + std::string(kSetUsage);
+    kept.push_back(arguments[i]);
+  }
+  arguments = std::move(kept);
+  return "";
+}
+
 }  // namespace
 
 std::string describeSharedGame(const NetOptions& net) {
@@ -148,6 +184,13 @@ std::string describeSharedGame(const NetOptions& net) {
 
 Invocation readInvocation(int argc, const char* const* argv) {
   Invocation invocation;
+  // Read on as if the overrides were not there.
+  std::vector<const char*> options(argv + std::min(argc, 1), argv + argc);
+  invocation.problem = takeSettingOverrides(options, invocation.settingOverrides);
+  if (!invocation.problem.empty()) return invocation;
+  options.insert(options.begin(), argv[0]);
+  argc = static_cast<int>(options.size());
+  argv = options.data();
   for (int i = 2; i < argc; ++i)
     if (const RecordingOption* misplaced = recordingOption(argv[i])) {
       invocation.problem = std::string(misplaced->name) + " must come first: " + misplaced->usage;

@@ -23,6 +23,8 @@ CommandLineResult readCommandLine(int argc, const char* const* argv);
 // What a run does with recordings: nothing, records its game to a file, or plays a
 // recorded game back at the recorded pace or as fast as it can (a timedemo).
 enum class RecordingMode { None, Record, Replay, Timedemo };
+// A replay at either pace: the recorded run's game played again.
+inline bool isPlayback(RecordingMode mode) { return mode == RecordingMode::Replay || mode == RecordingMode::Timedemo; }
 
 // Whether the game plays alone, hosts a shared match (running its server in the same
 // process) or joins one that a host or a headless server runs.
@@ -45,6 +47,7 @@ struct Invocation {
   RecordingMode mode = RecordingMode::None;
   std::string file;                // the recording, for every mode but None
   NetOptions net;                  // None and Record only
+  std::vector<std::string> settingOverrides;  // --set's "key=value", checked, in order
   CommandLineResult commandLine;   // the positional arguments (None and Record only)
   std::string problem;             // not empty: the command line is refused, status 1
 };
@@ -55,6 +58,11 @@ struct Invocation {
 // missing FILE, anything after a replay's FILE, a recording option in any other place,
 // a bad name, address or port, or --name without --host or --join is a problem. Without
 // options the result is readCommandLine's.
+//
+// `--set key=value` may come any number of times among the options, before the
+// positional arguments (a replay's and a timedemo's too): each overrides a setting for
+// this run. An unknown key or a value out of range is a problem, as is --set after
+// the positional arguments have begun.
 //
 // --host's PORT is optional and the window's arguments are numbers too: the first number
 // after --host is its port when the numbers after it read as a window's arguments and

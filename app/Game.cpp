@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <iostream>
 
 #include "app/CommandLine.h"
 #include "app/GameConfig.h"
@@ -10,6 +11,8 @@
 #include "app/GameRecording.h"
 #include "app/GameSound.h"
 #include "app/GameState.h"
+#include "app/Settings.h"
+#include "app/SettingsScreen.h"
 #include "app/SharedMatch.h"
 #include "app/SharedPlay.h"
 #include "platform/GlfwPlatform.h"
@@ -21,9 +24,27 @@ WindowSize windowSize;
 Game::Game(Platform& platform) : platform(platform) {}
 Game::~Game() = default;
 
+namespace {
+
+// The settings of this run: the file's, then --set's overrides, then for a replay the
+// settings of play the recorded run had, so that it plays out the same.
+Settings settingsOfThisRun(const SettingsFile& file, const Invocation& invocation, const GameRecording& recording) {
+  Settings settings = file.settings();
+  for (const std::string& assignment : invocation.settingOverrides) overrideSetting(settings, assignment);
+  if (isPlayback(invocation.mode)) applyPlaySettingLines(settings, recording.replayedPlaySettings());
+  return settings;
+}
+
+}  // namespace
+
 int runGame(int argc, char** argv) {
-  const Invocation invocation = readInvocation(argc, argv);
+  Invocation invocation = readInvocation(argc, argv);
   GameRecording recording(invocation);
+  // A replay neither keeps the viewer's changes nor plays with their settings of play.
+  SettingsFile settingsFile(settingsFilePath(), !isPlayback(invocation.mode), std::cout);
+  const Settings settings = settingsOfThisRun(settingsFile, invocation, recording);
+  recording.begin(playSettingLines(settings));
+  if (invocation.net.name.empty()) invocation.net.name = settings.name;
   // A port or an address that cannot be used ends the run before any window opens.
   std::unique_ptr<SharedMatch> shared = openSharedMatch(invocation, recording);
   windowSize.windowWidth = recording.launchOptions().windowWidth;
@@ -33,6 +54,8 @@ int runGame(int argc, char** argv) {
   Game game(recording.platformOver(*window));
   game.recording = &recording;
   game.shared = std::move(shared);
+  game.settings = settings;
+  game.settingsFile = &settingsFile;
   // Full screen may not get the size asked for: every screen lays out for the size given.
   readWindowSize(game);
 
@@ -43,12 +66,14 @@ int runGame(int argc, char** argv) {
   setUpRendering(game.scene, game.renderer);
   enterSharedMatch(game);
   game.sound = openGameSound();
+  putSettingsIntoEffect(game);
   runFrameLoop(game);
   if (game.shared) game.shared->leave();
   const int status = std::max(recording.finish(game.scene), sharedMatchStatus(game));
 
   releaseScene(game.scene);
   game.renderer.shadowMap = ShadowMap();  // released while the context exists
+  game.renderer.scaledView = ScaledView();
   game.platform.terminate();
   return status;
 }

@@ -6,6 +6,7 @@
 #include "app/GameFrame.h"
 #include "app/GameState.h"
 #include "app/Overlay.h"
+#include "app/SettingsScreen.h"
 #include "app/SharedPlay.h"
 
 namespace vorn {
@@ -27,9 +28,14 @@ void runTitle(Game& game) {
     drawTexts(overlay, titleLetters(width, height));
   } else if (game.platform.time() < rules::loadingTextUntil) {
     drawTexts(overlay, loadingTexts(width, height));
+  } else if (game.settingsScreen.open) {
+    drawSettingsScreen(game);
+    handleSettingsScreen(game);
   } else {
     drawTexts(overlay, pressEnterText(width, height));
-    drawTexts(overlay, controlsTexts(overlay.glyphs, width, height));
+    const OverlayTexts controls = controlsTexts(overlay.glyphs, width, height);
+    drawTexts(overlay, controls);
+    drawTexts(overlay, titleSettingsHint(overlay.glyphs, controls, width));
     drawPlayersLine(game);
     pollEvents(game.platform, game.scene, game.input, game.events);
     const bool enter = isHeld(game.platform, Key::Enter);
@@ -40,6 +46,7 @@ void runTitle(Game& game) {
       game.loop.targetPoints = rules::pointsToWin;
       game.loop.countdown = rules::gameLengthSeconds;
     }
+    if (game.loop.titleScreen) openSettingsOnO(game);
   }
 }
 
@@ -85,6 +92,9 @@ Screen runScreen(Game& game) {
     // Sticky keys keep a press until the key is next asked about: the presses latched
     // on the screen being left are dropped. Mouse buttons are not sticky.
     game.platform.forgetLatchedKeys();
+    // The settings belong to the screen they were opened on (a shared match may end
+    // meanwhile).
+    game.settingsScreen.open = false;
     // The cursor is held for mouse look in a game and free on every other screen (a
     // paused game's too); a game's first frame, after the title or a pause, only
     // measures it, so wherever the pointer was or went meanwhile, nothing turns.

@@ -2,10 +2,13 @@
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "app/GameState.h"
 #include "app/Overlay.h"
+#include "app/SettingsScreen.h"
 #include "app/SharedPlay.h"
+#include "app/SkyView.h"
 #include "base/Facts.h"
 
 namespace vorn {
@@ -68,20 +71,59 @@ void moveOrCollectPickup(Scene& scene, GameEvents& events, bool shared) {
     events.push_back({GameEvent::Kind::PickedUp, glm::vec3(scene.bigCube->modelMatrix[3]), facts::paint.green});
 }
 
-// Projection, view and frustum planes used by the next frame's draws.
+// Projection, view and frustum planes used by the next frame's draws, with the field of
+// view the player set.
 void prepareNextFrameMatrices(Game& game) {
   Scene& scene = game.scene;
   const glm::mat4 viewProjection =
-      gameProjection(windowSize.windowWidth, windowSize.windowHeight) * scene.camera->getViewMatrix();
+      gameProjection(windowSize.windowWidth, windowSize.windowHeight, glm::radians(game.settings.fieldOfView)) *
+      scene.camera->getViewMatrix();
   glUniformMatrix4fv(game.renderer.viewProj, 1, GL_FALSE, glm::value_ptr(viewProjection));
   game.renderer.viewProjection = viewProjection;
   scene.frustum->extractPlanes(viewProjection);
 }
 
-// P let go holds the game from the next pass on (this frame ends as usual); in a shared
-// match, whose frames go on while paused, P let go again goes on playing.
-void pauseOnP(Game& game) {
-  if (keyLetGo(game.platform, Key::P)) game.loop.paused = !game.loop.paused;
+// The world in 3D: the sky when the player wants one, the lit pass, the other players,
+// the paint balls and the physics view when they are on. Drawn into the window, or, when
+// the player traded sharpness for speed (a render scale below 1), into a smaller picture
+// stretched over it; the overlay that follows is sharp either way. Returns the other
+// players drawn, for their names.
+std::vector<FigureView> drawTheWorld(Game& game) {
+  Scene& scene = game.scene;
+  const Settings& settings = game.settings;
+  const int width = windowSize.windowWidth, height = windowSize.windowHeight;
+  const bool scaled = settings.renderScale < 1.0f;
+  if (scaled)
+    game.renderer.scaledView.begin(scaledSide(width, settings.renderScale), scaledSide(height, settings.renderScale));
+  if (settings.sky) {
+    if (!scene.sky) scene.sky = std::make_unique<SkyView>();
+    scene.sky->draw(game.renderer.viewProjection, glm::vec3(kSunPosition), scene.sceneProgram->program);
+  }
+  bindShadowMapForLitPass(game);
+  drawLitPass(scene, game.renderer);
+  std::vector<FigureView> others = drawOtherPlayers(game);
+  scene.paintBalls->draw(*scene.physics, *scene.sceneProgram, game.renderer);
+  scene.physicsView->draw(*scene.physics, game.renderer.viewProjection, scene.sceneProgram->program);
+  if (scaled) game.renderer.scaledView.end(width, height);
+  return others;
+}
+
+// Over a game held by P: "Paused: ..." and how to reach the settings, or the settings
+// screen when it is open.
+void drawHeldGameTexts(Game& game) {
+  if (game.settingsScreen.open) return drawSettingsScreen(game);
+  const int width = windowSize.windowWidth, height = windowSize.windowHeight;
+  drawTexts(*game.scene.overlay, game.shared ? sharedPausedText(width, height) : pausedText(width, height));
+  drawTexts(*game.scene.overlay, pausedSettingsHint(width, height));
+}
+
+// A game held by P: Escape quits, P (let go) plays on, O opens the settings; or, while
+// they are open, the settings screen's keys.
+void handleHeldGameKeys(Game& game) {
+  if (game.settingsScreen.open) return handleSettingsScreen(game);
+  quitOnEscape(game.platform);
+  if (keyLetGo(game.platform, Key::P)) game.loop.paused = false;
+  openSettingsOnO(game);
 }
 
 }  // namespace
@@ -109,43 +151,40 @@ void runGameFrame(Game& game) {
   game.platform.setTime(0.0);
   testGround(game);
   animateCubes(scene, frameTime);
-  bindShadowMapForLitPass(game);
-  drawLitPass(scene, game.renderer);
-  const std::vector<FigureView> others = drawOtherPlayers(game);
+  const std::vector<FigureView> others = drawTheWorld(game);
+  drawPaintAndPointsLines(scene);
   drawCountdownLine(scene, game.loop.countdown);
   drawPickupMarker(scene);
   if (playing) drawCrosshair(scene, game.hitCue);
   drawSharedGameTexts(game, others, game.shared && playing && game.platform.keyPressed(Key::Tab));
-  if (!playing) drawTexts(*scene.overlay, sharedPausedText(windowSize.windowWidth, windowSize.windowHeight));
+  if (!playing) drawHeldGameTexts(game);
   glUseProgram(scene.sceneProgram->program);
   applyColourHits(game);
-  scene.paintBalls->draw(*scene.physics, *scene.sceneProgram, game.renderer);
-  scene.physicsView->draw(*scene.physics, game.renderer.viewProjection, scene.sceneProgram->program);
   if (playing) {
     handleMouse(game.platform, scene, game.input, game.events);
     handleKeys(game.platform, frameTime, scene, game.input, game.events);
   } else {
-    quitOnEscape(game.platform);
+    handleHeldGameKeys(game);
   }
   movePlayer(scene, frameTime);
   glUniform3fv(game.renderer.viewPos, 1, glm::value_ptr(scene.camera->getPosition()));
   moveOrCollectPickup(scene, game.events, game.shared != nullptr);
   followWindowSize(game);
   prepareNextFrameMatrices(game);
-  pauseOnP(game);
+  // P let go holds the game from the next pass on; this frame ends as usual.
+  if (playing && keyLetGo(game.platform, Key::P)) game.loop.paused = true;
 }
 
 void runPausedFrame(Game& game) {
   if (game.shared) return runGameFrame(game);
   Scene& scene = game.scene;
   game.platform.setTime(0.0);
-  bindShadowMapForLitPass(game);
-  drawLitPass(scene, game.renderer);
+  drawTheWorld(game);
+  drawPaintAndPointsLines(scene);
   drawCountdownLine(scene, game.loop.countdown);
-  drawPausedLine(scene);
+  drawHeldGameTexts(game);
   glUseProgram(scene.sceneProgram->program);
-  quitOnEscape(game.platform);
-  if (keyLetGo(game.platform, Key::P)) game.loop.paused = false;
+  handleHeldGameKeys(game);
   followWindowSize(game);
   prepareNextFrameMatrices(game);
 }

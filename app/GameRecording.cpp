@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/Scene.h"
+#include "app/Settings.h"
 #include "base/Console.h"
 #include "base/Facts.h"
 
@@ -50,7 +51,7 @@ recording::StateFingerprint fingerprintOf(const Scene& scene) {
   return state;
 }
 
-GameRecording::GameRecording(const Invocation& invocation) : mode(invocation.mode) {
+GameRecording::GameRecording(const Invocation& invocation) : mode(invocation.mode), file(invocation.file) {
   if (!invocation.problem.empty()) refuse(invocation.problem);
   const CommandLineResult& commandLine = invocation.commandLine;
   if (mode == RecordingMode::None || mode == RecordingMode::Record) {
@@ -63,23 +64,30 @@ GameRecording::GameRecording(const Invocation& invocation) : mode(invocation.mod
   const recording::PlayingGame game = thisGame();
   std::string problem;
   if (mode == RecordingMode::Record) {
-    recording::RecordingHeader header;
     header.gameVersion = game.gameVersion;
     header.levelModelCrc = game.levelModelCrc;
     header.levelWorldCrc = game.levelWorldCrc;
     header.options = options;
     header.commandLineLines = commandLine.lines;
     header.sharedMatch = describeSharedGame(invocation.net);
-    writer = recording::RecordingWriter::create(invocation.file, header, problem);
-    if (!writer) refuse("Cannot record into '" + invocation.file + "': " + problem);
     return;
   }
   played = std::make_unique<recording::Recording>();
+  Settings recordedSettings;
   if (!recording::loadRecording(invocation.file, *played, problem) ||
-      !(problem = recording::mismatchProblem(played->header, game)).empty())
+      !(problem = recording::mismatchProblem(played->header, game)).empty() ||
+      !(problem = applyPlaySettingLines(recordedSettings, played->header.playSettings)).empty())
     refuse("Cannot play the recording '" + invocation.file + "': " + problem);
   options = played->header.options;
   writeLines(played->header.commandLineLines);
+}
+
+void GameRecording::begin(const std::vector<std::string>& playSettings) {
+  if (mode != RecordingMode::Record) return;
+  header.playSettings = playSettings;
+  std::string problem;
+  writer = recording::RecordingWriter::create(file, header, problem);
+  if (!writer) refuse("Cannot record into '" + file + "': " + problem);
 }
 
 Platform& GameRecording::platformOver(Platform& window) {
@@ -107,6 +115,10 @@ recording::NetworkMessages GameRecording::replayNetworkPoll() {
 }
 
 std::string GameRecording::replayedSharedMatch() const { return played ? played->header.sharedMatch : ""; }
+
+std::vector<std::string> GameRecording::replayedPlaySettings() const {
+  return played ? played->header.playSettings : std::vector<std::string>{};
+}
 
 void GameRecording::checkpoint(const Scene& scene) {
   if (recorder) recorder->checkpoint(fingerprintOf(scene));

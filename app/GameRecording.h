@@ -26,10 +26,13 @@ recording::StateFingerprint fingerprintOf(const Scene& scene);
 class GameRecording {
  public:
   // Writes the command line's console lines (for a replay, the recorded run's, so that
-  // its output is the recorded one line for line), then creates the file to record
-  // into, or reads and checks the one to play. Everything it refuses is fatal: the
-  // reason on standard output, the console pause, status 1, before any window opens.
+  // its output is the recorded one line for line), then reads and checks the recording
+  // to play. Everything it refuses is fatal: the reason on standard output, the console
+  // pause, status 1, before any window opens.
   explicit GameRecording(const Invocation& invocation);
+  // For --record: creates the file to record into, its header keeping `playSettings`
+  // (app/Settings' playSettingLines); refused as the constructor refuses. Nothing else.
+  void begin(const std::vector<std::string>& playSettings);
 
   // The window to open: the command line's, or the recorded one for a replay.
   const LaunchOptions& launchOptions() const { return options; }
@@ -45,6 +48,9 @@ class GameRecording {
   // What the recorded run said of its shared match ("hosting on port 27532"), for a
   // replay; empty when it played alone or this run is no replay.
   std::string replayedSharedMatch() const;
+  // The settings of play the recorded run had ("key = value" lines; none: the defaults),
+  // for a replay; empty when this run is no replay.
+  std::vector<std::string> replayedPlaySettings() const;
 
   // After a pass in which a second of game time went by.
   void checkpoint(const Scene& scene);
@@ -55,6 +61,8 @@ class GameRecording {
  private:
   RecordingMode mode;
   LaunchOptions options;
+  std::string file;
+  recording::RecordingHeader header;  // of the recording to write, until begin()
   std::unique_ptr<recording::RecordingWriter> writer;  // until the game's platform takes it
   std::unique_ptr<recording::Recording> played;
   std::unique_ptr<RecordingPlatform> recorder;

@@ -8,6 +8,8 @@
 #include "app/Input.h"
 #include "app/OverlayLayout.h"
 #include "app/RenderPasses.h"
+#include "app/Settings.h"
+#include "app/SettingsScreen.h"
 #include "platform/Platform.h"
 #include "app/Scene.h"
 #include "audio/SoundPlayer.h"
@@ -18,7 +20,7 @@ class GameRecording;
 class SharedMatch;
 
 // The window (through the window-system seam), the long-lived scene objects, the
-// lighting state, the input state, the frame loop's state and the sound.
+// lighting state, the input state, the frame loop's state, the sound and the settings.
 struct Game {
   explicit Game(Platform& platform);  // out of line: SharedMatch is complete there
 
@@ -30,6 +32,11 @@ struct Game {
   GameEvents events;  // what happened in the current pass; handed on after its swap
   HitCue hitCue;      // the crosshair's cue of a recent hit
   SoundPlayer sound;  // silent until runGame() opens the device
+  // The settings in effect: settings.ini's, --set's over them, and in a replay the
+  // recorded run's settings of play over those. The file is runGame()'s.
+  Settings settings;
+  SettingsFile* settingsFile = nullptr;
+  SettingsScreenState settingsScreen;
   GameRecording* recording = nullptr;  // the run's recording or replay, if it has one
   std::unique_ptr<SharedMatch> shared;  // the shared match that --host or --join opened
   ~Game();

@@ -112,11 +112,12 @@ void handleMouse(Platform& platform, Scene& scene, InputState& input, GameEvents
   input.fireHeld = fire;
   input.wheelSelects = true;
 
-  // Motion left or up turns the view left or up. Turning by nothing still derives the
-  // camera's vectors, which the moves of this frame need.
+  // Motion left or up turns the view left or up (down, with the look inverted). Turning
+  // by nothing still derives the camera's vectors, which the moves of this frame need.
   const CursorPosition cursor = platform.cursorPosition();
   const CursorPosition from = input.cursorMeasured ? input.lastCursor : cursor;
-  scene.camera->rotate(static_cast<float>(from.x - cursor.x), static_cast<float>(from.y - cursor.y));
+  const double up = input.lookInverted ? cursor.y - from.y : from.y - cursor.y;
+  scene.camera->rotate(static_cast<float>(from.x - cursor.x), static_cast<float>(up));
   input.lastCursor = cursor;
   input.cursorMeasured = true;
 }

@@ -16,6 +16,7 @@ struct InputState {
   bool fireHeld = false;      // the left button was down in the last game frame
   bool wheelSelects = false;  // the wheel selects colours from the first game frame on
   bool soundMuted = false;    // M: kept from game to game
+  bool lookInverted = false;  // the settings' invert_y: moving the mouse forward looks down
   // Mouse look turns by the cursor's motion since the last game frame; a game's first
   // frame (and the first after a pause) only measures where the cursor is.
   bool cursorMeasured = false;

@@ -41,10 +41,6 @@ void drawCrosshair(Scene& scene, const HitCue& cue) {
   glEnable(GL_DEPTH_TEST);
 }
 
-void drawPausedLine(Scene& scene) {
-  drawTexts(*scene.overlay, pausedText(windowSize.windowWidth, windowSize.windowHeight));
-}
-
 void drawPickupMarker(Scene& scene) {
   if (!scene.pickupActive) return;
   HUD& overlay = *scene.overlay;

@@ -20,8 +20,6 @@ void drawCountdownLine(Scene& scene, int countdown);
 // The crosshair and the cue of a recent hit, over everything: not depth-tested, so that
 // nothing of the scene (the rifle, say) can cover them.
 void drawCrosshair(Scene& scene, const HitCue& cue);
-// The line over a game held still by P.
-void drawPausedLine(Scene& scene);
 // While the floating cube is in the game: the arrow around the view's centre that
 // points the way to it, with its distance.
 void drawPickupMarker(Scene& scene);

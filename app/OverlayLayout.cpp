@@ -51,14 +51,14 @@ OverlayShapes rimmedBars(const std::vector<std::pair<glm::vec2, glm::vec2>>& bar
   return shapes;
 }
 
-// The overlay font's size in pixels at scale 1, and the smallest letters (pixels of
-// the font's size) that still read over the game: at a game-line scale of 0.0006 of
-// the width, a 320-pixel window would draw them 9 pixels high, which no one reads.
-constexpr double kFontPixels = 48.0;
-constexpr double kSmallestTextPixels = 13.0;
+constexpr double kFontPixels = kOverlayFontPixels;
 // The narrowest width whose game lines are laid out as fractions of it.
 const int kNarrowestLineWidth = static_cast<int>(std::ceil(kSmallestTextPixels / kFontPixels / kGameTextScale));
 
+// Where to find the settings: below "Paused: ..." at half the height, and below the
+// title's controls.
+constexpr const char* kSettingsHint = "Settings: press O";
+constexpr double kPausedHintY = 0.42;
 // The result's summary: baselines as fractions of the height, below "Press Escape to
 // exit!" at a quarter of it.
 constexpr double kSummaryLineY = 0.12;
@@ -120,27 +120,38 @@ OverlayText pressEnterText(int width, int height) {
   return {"Press Enter to continue!", at(width, 0.2), height / 2, scaleFor(width, kBigTextScale), kYellow};
 }
 
-OverlayTexts controlsTexts(const GlyphTable& glyphs, int width, int height) {
-  const float scale = smallTextScale(width, kControlsScale);
-  const int room = width - 2 * at(width, kControlsMargin);
-  // Controls join a row while it fits; a control wider than the room stands alone.
+std::vector<std::string> rowsThatFit(const GlyphTable& glyphs, const std::vector<std::string>& parts,
+                                     const std::string& separator, float scale, int room) {
   std::vector<std::string> rows;
-  for (const char* control : kControls) {
-    const std::string joined = rows.empty() ? std::string() : rows.back() + kControlsSeparator + control;
+  for (const std::string& part : parts) {
+    const std::string joined = rows.empty() ? std::string() : rows.back() + separator + part;
     if (!rows.empty() && textEnd(glyphs, joined, 0, scale) <= room)
       rows.back() = joined;
     else
-      rows.push_back(control);
+      rows.push_back(part);
   }
-  const int rowHeight = static_cast<int>(std::lround(kFontPixels * kRowSpacing * scale));
+  return rows;
+}
+
+int rowSpacing(float scale) { return static_cast<int>(std::lround(kFontPixels * kRowSpacing * scale)); }
+
+OverlayTexts centredRows(const GlyphTable& glyphs, const std::vector<std::string>& rows, int firstBaseline,
+                         float scale, glm::vec3 colour, int width) {
   OverlayTexts texts;
-  int baseline = at(height, kControlsY);
+  int baseline = firstBaseline;
   for (const std::string& row : rows) {
-    const int x = (width - textEnd(glyphs, row, 0, scale)) / 2;
-    texts.push_back({row, x, baseline, scale, kWhite});
-    baseline -= rowHeight;
+    texts.push_back({row, (width - textEnd(glyphs, row, 0, scale)) / 2, baseline, scale, colour});
+    baseline -= rowSpacing(scale);
   }
   return texts;
+}
+
+OverlayTexts controlsTexts(const GlyphTable& glyphs, int width, int height) {
+  const float scale = smallTextScale(width, kControlsScale);
+  const int room = width - 2 * at(width, kControlsMargin);
+  const std::vector<std::string> controls(std::begin(kControls), std::end(kControls));
+  return centredRows(glyphs, rowsThatFit(glyphs, controls, kControlsSeparator, scale, room), at(height, kControlsY),
+                     scale, kWhite, width);
 }
 
 OverlayTexts resultTexts(bool won, int width, int height) {
@@ -152,6 +163,15 @@ OverlayTexts resultTexts(bool won, int width, int height) {
 
 OverlayText pausedText(int width, int height) {
   return {"Paused: press P to go on", at(width, 0.2), height / 2, scaleFor(width, kBigTextScale), kYellow, true};
+}
+
+OverlayText pausedSettingsHint(int width, int height) {
+  return {kSettingsHint, at(width, 0.2), at(height, kPausedHintY), gameTextScale(width), kWhite, true};
+}
+
+OverlayText titleSettingsHint(const GlyphTable& glyphs, const OverlayTexts& controls, int width) {
+  const OverlayText& last = controls.back();
+  return centredRows(glyphs, {kSettingsHint}, last.y - rowSpacing(last.scale), last.scale, kWhite, width).front();
 }
 
 void updateHitCue(HitCue& cue, float seconds, const GameEvents& events) {
@@ -238,7 +258,7 @@ OverlayText playersLine(const std::vector<std::string>& names, int width, int he
 OverlayTexts matchTableTexts(const std::vector<TableRow>& rows, int secondsLeft, bool showTime, int width,
                              int height) {
   const float scale = gameTextScale(width);
-  const int rowHeight = static_cast<int>(std::lround(kFontPixels * kRowSpacing * scale));
+  const int rowHeight = rowSpacing(scale);
   OverlayTexts texts;
   int baseline = at(height, kTableTopY);
   if (showTime) {
@@ -256,7 +276,7 @@ OverlayTexts matchTableTexts(const std::vector<TableRow>& rows, int secondsLeft,
 
 OverlayTexts noticeTexts(const std::vector<std::string>& notices, int width, int height) {
   const float scale = gameTextScale(width);
-  const int rowHeight = static_cast<int>(std::lround(kFontPixels * kRowSpacing * scale));
+  const int rowHeight = rowSpacing(scale);
   OverlayTexts texts;
   int baseline = at(height, kNoticesTopY);
   for (const std::string& notice : notices) {

@@ -15,6 +15,12 @@
 
 namespace vorn {
 
+// The overlay font's size in pixels at scale 1, and the smallest letters (pixels of the
+// font's size) that still read over the game: at a game-line scale of 0.0006 of the
+// width, a 320-pixel window would draw them 9 pixels high, which no one reads.
+inline constexpr double kOverlayFontPixels = 48.0;
+inline constexpr double kSmallestTextPixels = 13.0;
+
 // One overlay text as the HUD draws it: position in whole pixels from the lower left
 // corner of the drawing area (y is the baseline), scale of the 48-pixel font, RGB colour.
 struct OverlayText {
@@ -65,8 +71,21 @@ OverlayText pressEnterText(int width, int height);     // from 15 s
 // The controls a game needs, in white below "Press Enter to continue!": one line,
 // centred, broken between controls onto more rows where the drawing area is too narrow.
 OverlayTexts controlsTexts(const GlyphTable& glyphs, int width, int height);
+// One row below the controls (controlsTexts' rows), centred alike: "Settings: press O".
+OverlayText titleSettingsHint(const GlyphTable& glyphs, const OverlayTexts& controls, int width);
+// `parts` joined by `separator` into rows while a row fits `room` pixels at `scale`; a part
+// wider than the room stands alone.
+std::vector<std::string> rowsThatFit(const GlyphTable& glyphs, const std::vector<std::string>& parts,
+                                     const std::string& separator, float scale, int room);
+// The baseline-to-baseline distance of rows of text at `scale`.
+int rowSpacing(float scale);
+// `rows` one below the other from `firstBaseline` down, each centred in `width`.
+OverlayTexts centredRows(const GlyphTable& glyphs, const std::vector<std::string>& rows, int firstBaseline,
+                         float scale, glm::vec3 colour, int width);
 OverlayTexts resultTexts(bool won, int width, int height);
 OverlayText pausedText(int width, int height);         // over the game held still
+// Below the paused line, at the game lines' size: "Settings: press O".
+OverlayText pausedSettingsHint(int width, int height);
 // ---- a shared match
 // One row of a match's table.
 struct TableRow {

@@ -6,7 +6,6 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <utility>
 
-#include "app/Overlay.h"
 #include "app/Scene.h"
 #include "base/Facts.h"
 
@@ -14,8 +13,7 @@ namespace vorn {
 
 namespace {
 
-// The sun: a direction (w = 0); the lamp: a point (w = 1) just beside the player's start.
-const glm::vec4 kSunPosition{50.0f, 100.0f, 50.0f, 0.0f};
+// The lamp: a point (w = 1) just beside the player's start.
 const glm::vec3 kSunAmbient{0.1f}, kSunDiffuse{0.5f}, kSunSpecular{1.0f};
 const glm::vec4 kLampPosition{-132.0f, 5.0f, -45.0f, 1.0f};
 const glm::vec3 kLampAmbient{0.0f}, kLampDiffuse{1.0f, 1.0f, 0.0f}, kLampSpecular{1.0f, 1.0f, 0.0f};
@@ -167,8 +165,6 @@ void drawLitPass(Scene& scene, Renderer& renderer) {
   glUniform3fv(renderer.materialDiffuse, 1, glm::value_ptr(kWhite));
   glUniform3fv(renderer.materialSpecular, 1, glm::value_ptr(kLitObjectSpecular));
   if (scene.pickupActive) drawCube(*scene.bigCube, renderer);
-
-  drawPaintAndPointsLines(scene);
 }
 
 }  // namespace vorn

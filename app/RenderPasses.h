@@ -1,11 +1,17 @@
 #pragma once
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
 #include <glm/vec3.hpp>
+
+#include "render/ScaledView.h"
 
 namespace vorn {
 
 struct Scene;
+
+// The sun: a direction (w = 0), toward it from anywhere.
+inline constexpr glm::vec4 kSunPosition{50.0f, 100.0f, 50.0f, 0.0f};
 
 // The highlight colour of the small lit objects drawn in the lit pass's own colours (the
 // cubes, and the paint balls when they are shown).
@@ -57,15 +63,16 @@ struct Renderer {
   GLint viewPos = -1;
   glm::mat4 viewProjection{0.0f};  // the last "view_proj" uploaded: the one the next lit pass draws with
   int culledCount = 0;  // level meshes skipped by culling in the last lit pass
+  ScaledView scaledView;  // the 3D view's own picture while the render scale is below 1
 };
 
 // Once at start-up: material and light uniforms, the shadow map (reporting an
 // incomplete framebuffer and going on), and the one depth pass of the level.
 void setUpRendering(Scene& scene, Renderer& renderer);
 
-// The lit pass of a game frame: rifle, level (counting culled meshes and points),
-// the cubes while the pick-up is in the game, then the paint and points lines.
-// Expects the scene program current with the shadow map bound on unit 0.
+// The lit pass of a game frame: rifle, level (counting culled meshes and points), the
+// cubes while the pick-up is in the game. Expects the scene program current with the
+// shadow map bound on unit 0.
 void drawLitPass(Scene& scene, Renderer& renderer);
 
 }  // namespace vorn

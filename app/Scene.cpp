@@ -90,6 +90,7 @@ void placeScene(Scene& scene) {
 }
 
 void releaseScene(Scene& scene) {
+  scene.sky.reset();
   scene.figures.reset();
   scene.physicsView.reset();
   scene.paintBalls.reset();

@@ -12,6 +12,7 @@
 #include "app/PaintBallView.h"
 #include "app/PhysicsView.h"
 #include "app/PlayerFigures.h"
+#include "app/SkyView.h"
 #include "platform/Platform.h"
 #include "base/Facts.h"
 #include "physics/PhysicsManager.h"
@@ -50,6 +51,7 @@ struct Scene {
   std::unique_ptr<PaintBallView> paintBalls;   // F6: shots in flight
   std::unique_ptr<PhysicsView> physicsView;    // F7: the collision shapes as lines
   std::unique_ptr<PlayerFigures> figures;      // the other players of a shared match; made for one only
+  std::unique_ptr<SkyView> sky;                // the daylight sky; made when first asked for
 
   int orbitFrame = 1;                          // the small cubes' orbit step, one per game frame
   glm::vec3 playerPosition = facts::startPose.playerBody;  // the player body's position after the last step

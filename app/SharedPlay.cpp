@@ -206,9 +206,7 @@ std::vector<FigureView> otherFigures(Game& game) {
 std::unique_ptr<SharedMatch> openSharedMatch(const Invocation& invocation, GameRecording& recording) {
   const std::string replayed = recording.replayedSharedMatch();
   if (!replayed.empty()) return SharedMatch::replaying(replayed);
-  if (invocation.net.mode == NetMode::Solo || invocation.mode == RecordingMode::Replay ||
-      invocation.mode == RecordingMode::Timedemo)
-    return nullptr;
+  if (invocation.net.mode == NetMode::Solo || isPlayback(invocation.mode)) return nullptr;
   NetOptions options = invocation.net;
   if (options.name.empty()) options.name = defaultName();
   const facts::LevelFingerprint level = facts::levelFingerprint();

@@ -127,6 +127,7 @@ SoundPlayer& SoundPlayer::operator=(SoundPlayer&& other) noexcept {
     startedAt_ = std::move(other.startedAt_);
     plays_ = other.plays_;
     muted_ = other.muted_;
+    volume_ = other.volume_;
     offReason_ = std::move(other.offReason_);
   }
   return *this;
@@ -150,8 +151,16 @@ void SoundPlayer::moveListener(const glm::vec3& position, const glm::vec3& forwa
 void SoundPlayer::setMuted(bool muted) {
   if (!on() || muted == muted_) return;
   muted_ = muted;
-  alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+  applyGain();
 }
+
+void SoundPlayer::setVolume(float volume) {
+  if (!on() || volume == volume_) return;
+  volume_ = volume;
+  applyGain();
+}
+
+void SoundPlayer::applyGain() { alListenerf(AL_GAIN, muted_ ? 0.0f : volume_); }
 
 void SoundPlayer::playAtListener(std::size_t id) { play(id, true, glm::vec3(0.0f)); }
 

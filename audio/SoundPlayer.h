@@ -112,6 +112,9 @@ class SoundPlayer {
   void moveListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up);
   // Muted, nothing is heard, the sounds already playing included.
   void setMuted(bool muted);
+  // The master volume: 0 silent, 1 the sounds as they were made (the start). Muting
+  // silences whatever the volume.
+  void setVolume(float volume);
   // Starts sound `id`; a sound never set stays silent. When every source is busy the
   // one started longest ago gives way.
   void playAtListener(std::size_t id);
@@ -119,6 +122,7 @@ class SoundPlayer {
 
  private:
   void play(std::size_t id, bool relative, const glm::vec3& position);
+  void applyGain();
   std::size_t freeSource();
 
   SoundDevice device_;
@@ -128,6 +132,7 @@ class SoundPlayer {
   std::vector<std::uint64_t> startedAt_;  // by source: the play count when it last started
   std::uint64_t plays_ = 0;
   bool muted_ = false;
+  float volume_ = 1.0f;
   std::string offReason_;
 };
 

@@ -37,6 +37,11 @@ int glfwKeyOf(Key key) {
     case Key::P: return GLFW_KEY_P;
     case Key::M: return GLFW_KEY_M;
     case Key::Tab: return GLFW_KEY_TAB;
+    case Key::O: return GLFW_KEY_O;
+    case Key::Up: return GLFW_KEY_UP;
+    case Key::Down: return GLFW_KEY_DOWN;
+    case Key::Left: return GLFW_KEY_LEFT;
+    case Key::Right: return GLFW_KEY_RIGHT;
   }
   return GLFW_KEY_UNKNOWN;
 }
@@ -137,15 +142,28 @@ void GlfwPlatform::forgetLatchedKeys() {
 
 void GlfwPlatform::setCursorCaptured(bool captured) {
   this->captured = captured;
+  // A free cursor reports where the pointer is, for clicks on the screen; a captured one
+  // only its motion, which the game measures afresh after every change.
+  crossingCorrection = {};
   // The library holds the cursor only for a window that has the keyboard focus; a full-
   // screen window is not given it when there is no window manager to do so.
   if (captured) glfwFocusWindow(window);
   glfwSetInputMode(window, GLFW_CURSOR, captured ? GLFW_CURSOR_DISABLED : GLFW_CURSOR_NORMAL);
   if (glfwRawMouseMotionSupported())
-    glfwSetInputMode(window, GLFW_RAW_MOUSE_MOTION, captured ? GLFW_TRUE : GLFW_FALSE);
+    glfwSetInputMode(window, GLFW_RAW_MOUSE_MOTION, captured && preferences.rawMotion ? GLFW_TRUE : GLFW_FALSE);
 }
 void GlfwPlatform::requestClose() { glfwSetWindowShouldClose(window, GLFW_TRUE); }
 void GlfwPlatform::setTitle(const char* title) { glfwSetWindowTitle(window, title); }
+
+void GlfwPlatform::setPreferences(const WindowPreferences& wanted) {
+  if (wanted.vsync != preferences.vsync || (wanted.vsync && !swapIntervalAsked)) {
+    glfwSwapInterval(wanted.vsync ? 1 : 0);
+    swapIntervalAsked = true;
+  }
+  preferences = wanted;
+  if (captured && glfwRawMouseMotionSupported())
+    glfwSetInputMode(window, GLFW_RAW_MOUSE_MOTION, preferences.rawMotion ? GLFW_TRUE : GLFW_FALSE);
+}
 void GlfwPlatform::swapBuffers() { glfwSwapBuffers(window); }
 
 void GlfwPlatform::terminate() {

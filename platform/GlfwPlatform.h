@@ -32,6 +32,7 @@ class GlfwPlatform final : public Platform {
   void setCursorCaptured(bool captured) override;
   void requestClose() override;
   void setTitle(const char* title) override;
+  void setPreferences(const WindowPreferences& preferences) override;
   void swapBuffers() override;
   void terminate() override;
 
@@ -44,6 +45,8 @@ class GlfwPlatform final : public Platform {
   // pointer crosses into the window (after a resize, or a grab): a jump no hand made.
   // Each such jump is taken back out of the positions this platform reports.
   bool captured = false;
+  WindowPreferences preferences;
+  bool swapIntervalAsked = false;  // until vsync is first wanted, no swap interval is asked for
   bool crossing = false;              // the pointer just crossed in; its new position follows
   CursorPosition beforeCrossing;      // the captured position just before
   CursorPosition crossingCorrection;  // added to every position reported

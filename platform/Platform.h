@@ -32,11 +32,19 @@ struct LaunchOptions {
 // which sizes wrap around). Full screen picks the monitor's nearest mode itself.
 std::string windowSizeProblem(const LaunchOptions& options, int screenWidth, int screenHeight);
 
+// How the player wants the window to work. Neither changes what the game hears from it:
+// the cursor reports motion either way, and the timer measures whatever a frame took.
+struct WindowPreferences {
+  bool rawMotion = true;  // a captured cursor follows the mouse's raw motion where offered
+  bool vsync = false;     // a swap waits for the display's refresh
+};
+
 // The keys the game reads anywhere.
 enum class Key {
   Escape, Enter, Space, W, A, S, D,
   F2, F3, F4, F5, F6, F7, F8, F9,
   Digit1, Digit2, Digit3, Digit4, Digit5, P, M, Tab,
+  O, Up, Down, Left, Right,
 };
 
 // The drawing area's size in pixels.
@@ -85,6 +93,8 @@ class Platform {
   virtual void setCursorCaptured(bool captured) = 0;
   virtual void requestClose() = 0;
   virtual void setTitle(const char* title) = 0;
+  // The window's business, like its title: a replay's window takes the viewer's.
+  virtual void setPreferences(const WindowPreferences& preferences) = 0;
   virtual void swapBuffers() = 0;
   // Shuts the window system down; no GL call may follow.
   virtual void terminate() = 0;

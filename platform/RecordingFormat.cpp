@@ -161,6 +161,11 @@ KeyEntry keyEntry(Key key) {
     case Key::P: return {20, "P"};
     case Key::M: return {21, "M"};
     case Key::Tab: return {22, "Tab"};
+    case Key::O: return {23, "O"};
+    case Key::Up: return {24, "Up"};
+    case Key::Down: return {25, "Down"};
+    case Key::Left: return {26, "Left"};
+    case Key::Right: return {27, "Right"};
   }
   return {0xff, nullptr};
 }
@@ -229,7 +234,11 @@ std::vector<std::uint8_t> encodeHeader(const RecordingHeader& header) {
   out.signedVarint(header.options.refreshRate);
   out.varint(header.commandLineLines.size());
   for (const std::string& line : header.commandLineLines) out.text(line);
-  if (!header.sharedMatch.empty()) out.text(header.sharedMatch);
+  if (!header.sharedMatch.empty() || !header.playSettings.empty()) out.text(header.sharedMatch);
+  if (!header.playSettings.empty()) {
+    out.varint(header.playSettings.size());
+    for (const std::string& line : header.playSettings) out.text(line);
+  }
   return bytes;
 }
 
@@ -257,7 +266,16 @@ bool decodeHeader(const std::uint8_t* data, std::size_t size, RecordingHeader& h
   for (std::string& line : header.commandLineLines)
     if (!in.text(line, kMaxTextBytes)) return false;
   header.sharedMatch.clear();
-  if (!in.atEnd() && (!in.text(header.sharedMatch, kMaxTextBytes) || header.sharedMatch.empty())) return false;
+  header.playSettings.clear();
+  if (in.atEnd()) return true;
+  if (!in.text(header.sharedMatch, kMaxTextBytes)) return false;
+  // A mode written only to come before settings: then the settings follow, at least one.
+  if (in.atEnd()) return !header.sharedMatch.empty();
+  std::uint64_t settings = 0;
+  if (!in.varint(settings) || settings == 0 || settings > kMaxLines) return false;
+  header.playSettings.assign(static_cast<std::size_t>(settings), std::string());
+  for (std::string& line : header.playSettings)
+    if (!in.text(line, kMaxTextBytes)) return false;
   return in.atEnd();
 }
 

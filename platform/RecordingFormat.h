@@ -147,6 +147,11 @@ struct RecordingHeader {
   // A shared game's mode ("hosting on port 27532"); empty for a game alone. Written only
   // when not empty, so that the header of a game alone is as it always was.
   std::string sharedMatch;
+  // The settings that change how the game plays and were not at their defaults, as
+  // "key = value" lines (the game reads them; this format keeps texts). Written only when
+  // there is one, after the shared game's mode (then written even when empty), so that
+  // the header of a game played without settings is as it always was.
+  std::vector<std::string> playSettings;
 };
 
 std::vector<std::uint8_t> encodeHeader(const RecordingHeader& header);

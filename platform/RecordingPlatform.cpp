@@ -75,6 +75,7 @@ void RecordingPlatform::requestClose() {
 }
 
 void RecordingPlatform::setTitle(const char* title) { window.setTitle(title); }
+void RecordingPlatform::setPreferences(const WindowPreferences& preferences) { window.setPreferences(preferences); }
 
 void RecordingPlatform::swapBuffers() {
   window.swapBuffers();

@@ -33,6 +33,7 @@ class RecordingPlatform final : public Platform {
   void setCursorCaptured(bool captured) override;
   void requestClose() override;
   void setTitle(const char* title) override;
+  void setPreferences(const WindowPreferences& preferences) override;
   void swapBuffers() override;
   // Writes the frames gathered so far (a fatal error may end the process next), then
   // shuts the window down.

@@ -93,6 +93,7 @@ void ReplayPlatform::forgetLatchedKeys() { expect(Call::ForgetLatchedKeys); }
 void ReplayPlatform::setCursorCaptured(bool captured) { expect(captured ? Call::CaptureCursor : Call::FreeCursor); }
 void ReplayPlatform::requestClose() { expect(Call::RequestClose); }
 void ReplayPlatform::setTitle(const char* title) { window.setTitle(title); }
+void ReplayPlatform::setPreferences(const WindowPreferences& preferences) { window.setPreferences(preferences); }
 void ReplayPlatform::terminate() { window.terminate(); }
 
 void ReplayPlatform::swapBuffers() {

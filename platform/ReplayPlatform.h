@@ -48,6 +48,7 @@ class ReplayPlatform final : public Platform {
   void setCursorCaptured(bool captured) override;
   void requestClose() override;
   void setTitle(const char* title) override;
+  void setPreferences(const WindowPreferences& preferences) override;
   void swapBuffers() override;
   void terminate() override;
 

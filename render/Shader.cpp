@@ -29,13 +29,23 @@ template <class FetchLog>
 }  // namespace
 
 Shader::Shader(const char* vertexPath, const char* fragmentPath) {
+  createProgram();
+  vertexShader = compileFile(vertexPath, GL_VERTEX_SHADER);
+  fragmentShader = compileFile(fragmentPath, GL_FRAGMENT_SHADER);
+}
+
+Shader::Shader(Sources sources) {
+  createProgram();
+  vertexShader = compileSource(sources.vertex, GL_VERTEX_SHADER);
+  fragmentShader = compileSource(sources.fragment, GL_FRAGMENT_SHADER);
+}
+
+void Shader::createProgram() {
   program = glCreateProgram();
   if (program == 0) {
     std::cerr << "ERROR: Could not create Programm." << std::endl;
     exitFatal();
   }
-  vertexShader = compileFile(vertexPath, GL_VERTEX_SHADER);
-  fragmentShader = compileFile(fragmentPath, GL_FRAGMENT_SHADER);
 }
 
 Shader::~Shader() {
@@ -53,7 +63,10 @@ GLuint Shader::compileFile(const char* path, GLenum shaderType) {
   }
   const std::string source{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   file.close();
+  return compileSource(source, shaderType);
+}
 
+GLuint Shader::compileSource(const std::string& source, GLenum shaderType) {
   GLuint& target = shaderType == GL_VERTEX_SHADER ? vertexShader : fragmentShader;
   target = glCreateShader(shaderType);
   if (target == 0) {

@@ -1,16 +1,24 @@
 #pragma once
 #include <GL/glew.h>
 
+#include <string>
+
 namespace vorn {
 
-// One GL program built from a vertex and a fragment source file.
-// Owns the program and both shader objects and deletes them on destruction.
-// Every failure is fatal: a message on standard error, usually the console pause,
-// exit status 1. Not copyable; owners keep it behind a std::unique_ptr.
+// One GL program built from a vertex and a fragment source file, or from sources the
+// game holds itself. Owns the program and both shader objects and deletes them on
+// destruction. Every failure is fatal: a message on standard error, usually the console
+// pause, exit status 1. Not copyable; owners keep it behind a std::unique_ptr.
 // Calling order: construct, optionally glBindAttribLocation on `program`, link() once.
 class Shader {
  public:
   Shader(const char* vertexPath, const char* fragmentPath);
+  // GLSL texts compiled as they are: a program that needs no file of the asset tree.
+  struct Sources {
+    const char* vertex;
+    const char* fragment;
+  };
+  explicit Shader(Sources sources);
   ~Shader();
   Shader(const Shader&) = delete;
   Shader& operator=(const Shader&) = delete;
@@ -23,7 +31,9 @@ class Shader {
   GLuint fragmentShader = 0;
 
  private:
+  void createProgram();
   GLuint compileFile(const char* path, GLenum shaderType);
+  GLuint compileSource(const std::string& source, GLenum shaderType);
 };
 
 }  // namespace vorn

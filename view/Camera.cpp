@@ -85,10 +85,9 @@ glm::vec3 Camera::getPosition() { return position; }
 
 void Camera::rebuildViewMatrix() { viewMatrix = glm::lookAtRH(position, position + direction, up); }
 
-glm::mat4 gameProjection(int windowWidth, int windowHeight) {
+glm::mat4 gameProjection(int windowWidth, int windowHeight, float verticalFieldOfView) {
   const float aspect = static_cast<float>(windowWidth) / static_cast<float>(std::max(windowHeight, 1));
-  return glm::perspectiveRH_NO(cameraTuning.verticalFieldOfView, aspect, cameraTuning.nearPlane,
-                               cameraTuning.farPlane);
+  return glm::perspectiveRH_NO(verticalFieldOfView, aspect, cameraTuning.nearPlane, cameraTuning.farPlane);
 }
 
 }  // namespace vorn

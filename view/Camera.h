@@ -71,9 +71,10 @@ class Camera {
   void rebuildViewMatrix();
 };
 
-// The game's perspective projection for a drawing area in pixels: 65 degrees vertical
-// field of view, near 0.1, far 100, right-handed with clip depth -1..1. A height of 0
-// (a minimised window) is taken as 1.
-glm::mat4 gameProjection(int windowWidth, int windowHeight);
+// The game's perspective projection for a drawing area in pixels: a vertical field of
+// view in radians (65 degrees unless the player set another), near 0.1, far 100,
+// right-handed with clip depth -1..1. A height of 0 (a minimised window) is taken as 1.
+glm::mat4 gameProjection(int windowWidth, int windowHeight,
+                         float verticalFieldOfView = cameraTuning.verticalFieldOfView);
 
 }  // namespace vorn

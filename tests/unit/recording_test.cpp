@@ -283,31 +283,44 @@ TEST(RecordingFormat, HostileNetworkPollsAreRefused) {
   }
 }
 
-// A shared game's header carries what the game was; a game alone's header is as it
-// always was, byte for byte, and a trailing text that says nothing is refused.
-TEST(RecordingFormat, TheHeaderOfASharedGameSaysWhatItWas) {
+// A shared game's header carries what the game was, and a game played with settings that
+// change play carries those; a game alone without them has the header it always had,
+// byte for byte, and a trailing text or a count that says nothing is refused.
+TEST(RecordingFormat, TheHeaderSaysWhatTheGameWasAndWhichSettingsItPlayedWith) {
   RecordingHeader alone;
   alone.gameVersion = "1.1.0";
   alone.commandLineLines = {"you are executing './teblin-marquo'"};
   RecordingHeader shared = alone;
   shared.sharedMatch = "playing on 192.168.1.5:27532";
-  for (const RecordingHeader& header : {alone, shared}) {
+  RecordingHeader aloneWithSettings = alone;
+  aloneWithSettings.playSettings = {"mouse_sensitivity = 2.0", "invert_y = 1"};
+  RecordingHeader sharedWithSettings = shared;
+  sharedWithSettings.playSettings = {"field_of_view = 90"};
+  for (const RecordingHeader& header : {alone, shared, aloneWithSettings, sharedWithSettings}) {
     const std::vector<std::uint8_t> bytes = encodeHeader(header);
     RecordingHeader read;
     ASSERT_TRUE(decodeHeader(bytes.data(), bytes.size(), read));
     EXPECT_EQ(read.sharedMatch, header.sharedMatch);
     EXPECT_EQ(read.commandLineLines, header.commandLineLines);
+    EXPECT_EQ(read.playSettings, header.playSettings);
   }
   EXPECT_EQ(encodeHeader(shared).size(), encodeHeader(alone).size() + 1 + shared.sharedMatch.size());
-  std::vector<std::uint8_t> emptyText = encodeHeader(alone);
-  emptyText.push_back(0);
-  RecordingHeader read;
-  EXPECT_FALSE(decodeHeader(emptyText.data(), emptyText.size(), read));
+  const std::vector<std::uint8_t> aloneBytes = encodeHeader(alone);
+  const auto refused = [&](std::vector<std::uint8_t> extra) {
+    std::vector<std::uint8_t> bytes = aloneBytes;
+    bytes.insert(bytes.end(), extra.begin(), extra.end());
+    RecordingHeader read;
+    return !decodeHeader(bytes.data(), bytes.size(), read);
+  };
+  EXPECT_TRUE(refused({0}));        // an empty mode with nothing after it
+  EXPECT_TRUE(refused({0, 0}));     // ... followed by no settings
+  EXPECT_TRUE(refused({0, 2, 1, 'a'}));  // two settings promised, one there
+  EXPECT_TRUE(refused({0, 1, 1, 'a', 7}));  // a byte after the settings
 }
 
 TEST(RecordingFormat, EveryKeyHasACodeOfItsOwnAndANameInReports) {
   std::set<std::string> names;
-  for (int i = 0; i <= static_cast<int>(Key::Tab); ++i) {
+  for (int i = 0; i <= static_cast<int>(Key::Right); ++i) {
     const Key key = static_cast<Key>(i);
     Key back;
     ASSERT_TRUE(keyOfCode(keyCode(key), back)) << i;
@@ -315,7 +328,7 @@ TEST(RecordingFormat, EveryKeyHasACodeOfItsOwnAndANameInReports) {
     EXPECT_TRUE(isKnownCall(static_cast<std::uint8_t>(keyCall(key))));
     names.insert(describeCall(keyCall(key)));
   }
-  EXPECT_EQ(names.size(), static_cast<std::size_t>(Key::Tab) + 1);
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(Key::Right) + 1);
   EXPECT_EQ(describeCall(keyCall(Key::F2)), "asks for key F2");
 }
 
@@ -375,8 +388,8 @@ TEST(RecordingOptions, ComeFirstWithTheirFileAndLeaveTheRestAsItWas) {
        "--record must come first: teblin-marquo --record FILE [width height [fullscreen [refresh-rate]]]", 0},
       {{"--record", "--replay", "a.tmr"}, RecordingMode::None, "", "--replay must come first: teblin-marquo --replay FILE", 0},
       {{"--demo", "a.tmr"}, RecordingMode::None, "",
-       "unknown option --demo: the options are --record FILE, --replay FILE, --timedemo FILE, --name NAME, --host [PORT] "
-       "and --join ADDRESS[:PORT]", 0},
+       "unknown option --demo: the options are --record FILE, --replay FILE, --timedemo FILE, --set key=value, --name "
+       "NAME, --host [PORT] and --join ADDRESS[:PORT]", 0},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"./teblin-marquo"};
@@ -425,6 +438,7 @@ class ScriptedWindow final : public Platform {
   void setCursorCaptured(bool) override {}
   void requestClose() override { closeRequested = true; }
   void setTitle(const char*) override {}
+  void setPreferences(const WindowPreferences&) override {}
   void swapBuffers() override {}
   void terminate() override {}
 
@@ -453,6 +467,7 @@ class ViewerWindow final : public Platform {
   void setCursorCaptured(bool) override { ++cursorChanges; }
   void requestClose() override {}
   void setTitle(const char*) override {}
+  void setPreferences(const WindowPreferences&) override {}
   void swapBuffers() override { ++swaps; }
   void terminate() override {}
 

@@ -1,0 +1,260 @@
+#include "app/Settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+#include "base/UserFiles.h"
+#include "net/Protocol.h"
+
+namespace vorn {
+
+namespace {
+
+using Kind = SettingInfo::Kind;
+
+// A settings file is a page of text; anything much larger is not one.
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
+constexpr const char* kFileName = "settings.ini";
+
+std::string trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return "";
+  const std::size_t last = text.find_last_not_of(" \t\r");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// Shortest text that reads back as the same float; whole numbers keep ".0" unless the
+// setting is in whole degrees.
+std::string numberText(float value, bool wholeDegrees) {
+  char buffer[32];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, error == std::errc() ? end : buffer);
+  if (!wholeDegrees && text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
+}
+
+// The whole text as a finite number, or false.
+bool readNumber(const std::string& text, float& value) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && stop == end && std::isfinite(value);
+}
+
+std::string defaultValueText(const SettingInfo& setting) { return settingValueText(Settings{}, setting); }
+
+}  // namespace
+
+// ---- one setting ---------------------------------------------------------------------
+
+const std::vector<SettingInfo>& settingTable() {
+  static const std::vector<SettingInfo> table = {
+      {"mouse_sensitivity", "Mouse sensitivity", "turn rate, as a factor of the game's own", Kind::Number,
+       &Settings::mouseSensitivity, nullptr, 0.1f, 5.0f, 0.1f, false, true},
+      {"invert_y", "Invert mouse", "1: moving the mouse forward looks down", Kind::Switch, nullptr,
+       &Settings::invertY, 0, 0, 0, false, true},
+      {"field_of_view", "Field of view", "vertical field of view in degrees", Kind::Number, &Settings::fieldOfView,
+       nullptr, 50.0f, 110.0f, 5.0f, true, true},
+      {"raw_mouse", "Raw mouse motion",
+       "1: raw mouse motion where the system offers it; 0 for remote desktops, virtual machines and tablets",
+       Kind::Switch, nullptr, &Settings::rawMouse},
+      {"render_scale", "Render scale",
+       "the 3D view is drawn at this fraction of the window's size and scaled up; the overlay stays sharp",
+       Kind::Number, &Settings::renderScale, nullptr, 0.25f, 1.0f, 0.25f},
+      {"vsync", "Vertical sync", "1: wait for the display's refresh instead of drawing as fast as possible",
+       Kind::Switch, nullptr, &Settings::vsync},
+      {"sky", "Daylight sky", "1: a daylight sky behind the level instead of black", Kind::Switch, nullptr,
+       &Settings::sky},
+      {"volume", "Volume", "master volume", Kind::Number, &Settings::volume, nullptr, 0.0f, 1.0f, 0.1f},
+      {"colour_symbols", "Colour symbols", "1: each paint colour also has a shape of its own", Kind::Switch,
+       nullptr, &Settings::colourSymbols},
+      {"name", "Name", "your name for playing together; unset, your login name", Kind::Name},
+  };
+  return table;
+}
+
+const SettingInfo* findSetting(std::string_view key) {
+  for (const SettingInfo& setting : settingTable())
+    if (key == setting.key) return &setting;
+  return nullptr;
+}
+
+std::string settingValueText(const Settings& settings, const SettingInfo& setting) {
+  switch (setting.kind) {
+    case Kind::Number: return numberText(settings.*setting.number, setting.wholeDegrees);
+    case Kind::Switch: return settings.*setting.flag ? "1" : "0";
+    case Kind::Name: break;
+  }
+  return settings.name;
+}
+
+std::string settingRangeText(const SettingInfo& setting) {
+  switch (setting.kind) {
+    case Kind::Number:
+      return numberText(setting.minimum, setting.wholeDegrees) + " to " + numberText(setting.maximum, setting.wholeDegrees);
+    case Kind::Switch: return "0 or 1";
+    case Kind::Name: break;
+  }
+  return std::to_string(net::kMaxNameBytes) + " printable characters";
+}
+
+std::string setSetting(Settings& settings, const SettingInfo& setting, const std::string& value) {
+  const std::string refused = std::string(setting.key) + " " + value;
+  switch (setting.kind) {
+    case Kind::Number: {
+      float number = 0.0f;
+      if (!readNumber(value, number)) return refused + " is not a number";
+      if (number < setting.minimum || number > setting.maximum)
+        return refused + " is out of range (" + settingRangeText(setting) + ")";
+      settings.*setting.number = number;
+      return "";
+    }
+    case Kind::Switch:
+      if (value != "0" && value != "1") return refused + " is out of range (0 or 1)";
+      settings.*setting.flag = value == "1";
+      return "";
+    case Kind::Name:
+      if (!value.empty() && !net::isValidName(value))
+        return std::string(setting.key) + " \"" + value + "\" is not a name of 1 to " + settingRangeText(setting);
+      settings.name = value;
+      return "";
+  }
+  return refused + " cannot be set";
+}
+
+std::string overrideSetting(Settings& settings, const std::string& assignment) {
+  const std::size_t equals = assignment.find('=');
+  if (equals == std::string::npos) return "\"" + assignment + "\" is not key=value";
+  const std::string key = trimmed(std::string_view(assignment).substr(0, equals));
+  const SettingInfo* setting = findSetting(key);
+  if (!setting) return "there is no setting called \"" + key + "\"";
+  return setSetting(settings, *setting, trimmed(std::string_view(assignment).substr(equals + 1)));
+}
+
+bool stepSetting(Settings& settings, const SettingInfo& setting, int direction) {
+  if (setting.kind == Kind::Switch) {
+    settings.*setting.flag = !(settings.*setting.flag);
+    return true;
+  }
+  if (setting.kind != Kind::Number) return false;
+  float& value = settings.*setting.number;
+  // To the next whole step, so that a value typed into the file falls into line. The step
+  // is a short decimal (0.1, 0.25, 5): taken as the nearest double of it, so that many
+  // steps leave no float dust ("1.3", not "1.3000001").
+  const double step = std::round(static_cast<double>(setting.step) * 1e6) / 1e6;
+  const double steps = std::round((static_cast<double>(value) + direction * step) / step);
+  const float next = std::clamp(static_cast<float>(steps * step), setting.minimum, setting.maximum);
+  if (next == value) return false;
+  value = next;
+  return true;
+}
+
+void copySetting(const SettingInfo& setting, const Settings& from, Settings& to) {
+  switch (setting.kind) {
+    case Kind::Number: to.*setting.number = from.*setting.number; break;
+    case Kind::Switch: to.*setting.flag = from.*setting.flag; break;
+    case Kind::Name: to.name = from.name; break;
+  }
+}
+
+std::vector<std::string> playSettingLines(const Settings& settings) {
+  std::vector<std::string> lines;
+  for (const SettingInfo& setting : settingTable()) {
+    const std::string value = settingValueText(settings, setting);
+    if (setting.changesPlay && value != defaultValueText(setting)) lines.push_back(std::string(setting.key) + " = " + value);
+  }
+  return lines;
+}
+
+std::string applyPlaySettingLines(Settings& settings, const std::vector<std::string>& lines) {
+  for (const SettingInfo& setting : settingTable())
+    if (setting.changesPlay) copySetting(setting, Settings{}, settings);
+  for (const std::string& line : lines) {
+    const std::size_t equals = line.find('=');
+    const SettingInfo* setting = equals == std::string::npos ? nullptr : findSetting(trimmed(line.substr(0, equals)));
+    if (!setting || !setting->changesPlay) return "\"" + line + "\" is not a setting of play";
+    const std::string problem = setSetting(settings, *setting, trimmed(line.substr(equals + 1)));
+    if (!problem.empty()) return problem;
+  }
+  return "";
+}
+
+// ---- settings.ini ----------------------------------------------------------------------
+
+SettingsRead readSettingsText(const std::string& text, const std::string& fileName) {
+  SettingsRead read;
+  std::size_t lineNumber = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = trimmed(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+    ++lineNumber;
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    const std::string where = fileName + " line " + std::to_string(lineNumber) + ": ";
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+      read.problems.push_back(where + "\"" + line + "\" is not key = value; ignored");
+      continue;
+    }
+    const std::string key = trimmed(std::string_view(line).substr(0, equals));
+    const SettingInfo* setting = findSetting(key);
+    if (!setting) {
+      read.problems.push_back(where + "there is no setting called \"" + key + "\"; ignored");
+      continue;
+    }
+    const std::string problem = setSetting(read.settings, *setting, trimmed(std::string_view(line).substr(equals + 1)));
+    if (problem.empty()) continue;
+    copySetting(*setting, Settings{}, read.settings);
+    const std::string fallback = defaultValueText(*setting);
+    read.problems.push_back(where + problem + "; using " + (fallback.empty() ? "your login name" : fallback));
+  }
+  return read;
+}
+
+std::string settingsText(const Settings& settings) {
+  std::string text =
+      "# Teblin Marquo's settings, written by the game when its settings screen changes one.\n"
+      "# Lines are key = value; a line starting with # is a comment. A value out of range is\n"
+      "# named when the game starts, which then uses its default.\n";
+  for (const SettingInfo& setting : settingTable()) {
+    text += "\n# " + std::string(setting.meaning) + " (" + settingRangeText(setting);
+    const std::string fallback = defaultValueText(setting);
+    text += fallback.empty() ? ")\n" : "; default " + fallback + ")\n";
+    const std::string value = settingValueText(settings, setting);
+    text += (value.empty() ? "# " : "") + std::string(setting.key) + " = " + value + "\n";
+  }
+  return text;
+}
+
+// ---- the file of this run ----------------------------------------------------------------
+
+SettingsFile::SettingsFile(std::string path, bool keepChanges, std::ostream& console)
+    : filePath(std::move(path)), keepChanges(keepChanges && !filePath.empty()), console(console) {
+  if (filePath.empty()) return;
+  const FileRead file = readSmallFile(filePath, kMaxFileBytes);
+  if (file.missing) return;
+  if (!file.error.empty()) {
+    console << kFileName << " cannot be read (" << filePath << ": " << file.error << "); using the defaults"
+            << std::endl;
+    return;
+  }
+  SettingsRead read = readSettingsText(file.text, kFileName);
+  for (const std::string& problem : read.problems) console << problem << std::endl;
+  fileSettings = std::move(read.settings);
+}
+
+void SettingsFile::keep(const SettingInfo& setting, const Settings& current) {
+  copySetting(setting, current, fileSettings);
+  if (!keepChanges) return;
+  const std::string problem = writeFileAtomically(filePath, settingsText(fileSettings));
+  if (problem.empty() || failureSaid) return;
+  failureSaid = true;
+  console << "Cannot keep the settings in " << filePath << ": " << problem << std::endl;
+}
+
+std::string settingsFilePath() { return userFilePath(UserFolder::Config, kFileName); }
+
+}  // namespace vorn

@@ -1,0 +1,311 @@
+// The player's settings without a window: settings.ini's lines good and bad, the file
+// written and read back, written atomically where the player's folders are, --set on
+// the command line, the settings screen's steps, and what a recording keeps of them.
+#include "app/Settings.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/CommandLine.h"
+#include "base/UserFiles.h"
+
+namespace {
+
+using vorn::Settings;
+namespace fs = std::filesystem;
+
+// A scratch folder of the test's own, removed at its end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tm-settings-test-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    fs::permissions(path, fs::perms::owner_all, ignored);
+    fs::remove_all(path, ignored);
+  }
+  fs::path path;
+};
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// ---- settings.ini's lines --------------------------------------------------------------
+
+TEST(SettingsFile, ReadsGoodLinesAndNamesEachBadOneWithTheDefaultItUses) {
+  const std::string text =
+      "# a comment\n"
+      "; another\n"
+      "\n"
+      "field_of_view = 300\n"               // 4: out of range
+      "  mouse_sensitivity=2.5  \r\n"       // 5: spaces and a Windows line end
+      "invert_y = 1\n"
+      "fov = 90\n"                          // 7: unknown
+      "volume = loud\n"                     // 8: not a number
+      "render_scale = 0.5\n"
+      "sky = 2\n"                           // 10: a switch is 0 or 1
+      "just some words\n"                   // 11: not key = value
+      "name = Ana Lyn\n"
+      "colour_symbols = 1\n"
+      "raw_mouse = 0\n"
+      "vsync = 1\n"
+      "mouse_sensitivity = 0.05\n"          // 16: a later bad line sets the default back
+      "field_of_view = nan";                // 17: the last line without a line end
+  const vorn::SettingsRead read = vorn::readSettingsText(text, "settings.ini");
+  const std::vector<std::string> expected = {
+      "settings.ini line 4: field_of_view 300 is out of range (50 to 110); using 65",
+      "settings.ini line 7: there is no setting called \"fov\"; ignored",
+      "settings.ini line 8: volume loud is not a number; using 1.0",
+      "settings.ini line 10: sky 2 is out of range (0 or 1); using 0",
+      "settings.ini line 11: \"just some words\" is not key = value; ignored",
+      "settings.ini line 16: mouse_sensitivity 0.05 is out of range (0.1 to 5.0); using 1.0",
+      "settings.ini line 17: field_of_view nan is not a number; using 65",
+  };
+  EXPECT_EQ(read.problems, expected);
+  const Settings& s = read.settings;
+  EXPECT_EQ(s.fieldOfView, 65.0f);
+  EXPECT_EQ(s.mouseSensitivity, 1.0f);
+  EXPECT_TRUE(s.invertY);
+  EXPECT_EQ(s.volume, 1.0f);
+  EXPECT_EQ(s.renderScale, 0.5f);
+  EXPECT_FALSE(s.sky);
+  EXPECT_EQ(s.name, "Ana Lyn");
+  EXPECT_TRUE(s.colourSymbols);
+  EXPECT_FALSE(s.rawMouse);
+  EXPECT_TRUE(s.vsync);
+}
+
+TEST(SettingsFile, EveryRangeTakesItsEndsAndRefusesBeyondThem) {
+  struct Case {
+    const char* key;
+    const char* value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"mouse_sensitivity", "0.1", true}, {"mouse_sensitivity", "5", true},   {"mouse_sensitivity", "5.01", false},
+      {"field_of_view", "50", true},      {"field_of_view", "110", true},     {"field_of_view", "49.9", false},
+      {"render_scale", "0.25", true},     {"render_scale", "1.0", true},      {"render_scale", "0.2", false},
+      {"volume", "0", true},              {"volume", "1", true},              {"volume", "-0.1", false},
+      {"volume", "1e0", true},            {"volume", "0x1", false},           {"volume", "", false},
+      {"invert_y", "1", true},            {"invert_y", "true", false},        {"raw_mouse", "01", false},
+      {"name", "Ana", true},              {"name", "", true},                 {"name", "sixteen letters.", true},
+      {"name", "seventeen letters", false}, {"name", "tab\there", false},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    const vorn::SettingInfo* setting = vorn::findSetting(c.key);
+    ASSERT_NE(setting, nullptr) << c.key;
+    const Settings before = settings;
+    EXPECT_EQ(vorn::setSetting(settings, *setting, c.value).empty(), c.taken) << c.key << " = " << c.value;
+    if (!c.taken) {
+      EXPECT_EQ(vorn::settingValueText(settings, *setting), vorn::settingValueText(before, *setting))
+          << "a refused value changed " << c.key;
+    }
+  }
+}
+
+// The file the game writes reads back to the very settings, with nothing to say; the
+// defaults' file reads as no file at all.
+TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
+  Settings changed;
+  changed.mouseSensitivity = 1.234f;
+  changed.invertY = true;
+  changed.fieldOfView = 72.5f;
+  changed.rawMouse = false;
+  changed.renderScale = 0.75f;
+  changed.vsync = true;
+  changed.sky = true;
+  changed.volume = 0.3f;
+  changed.colourSymbols = true;
+  changed.name = "Ben";
+  for (const Settings& settings : {Settings{}, changed}) {
+    const std::string text = vorn::settingsText(settings);
+    const vorn::SettingsRead read = vorn::readSettingsText(text, "settings.ini");
+    EXPECT_TRUE(read.problems.empty()) << text;
+    for (const vorn::SettingInfo& setting : vorn::settingTable())
+      EXPECT_EQ(vorn::settingValueText(read.settings, setting), vorn::settingValueText(settings, setting))
+          << setting.key << " in\n" << text;
+  }
+  // Each setting comes with its meaning and range, and the defaults' file says "65" as 65.
+  const std::string defaults = vorn::settingsText(Settings{});
+  EXPECT_NE(defaults.find("# vertical field of view in degrees (50 to 110; default 65)\nfield_of_view = 65\n"),
+            std::string::npos)
+      << defaults;
+  EXPECT_NE(defaults.find("\n# name = \n"), std::string::npos) << "an unset name is a comment:\n" << defaults;
+}
+
+// ---- the file where the player keeps it ----------------------------------------------------
+
+TEST(SettingsFile, LivesInTheXdgFoldersOrBelowHome) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string saved[] = {config ? config : "", data ? data : "", home ? home : ""};
+  setenv("HOME", "/home/ana", 1);
+  setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+  setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
+  EXPECT_EQ(vorn::userFilePath(vorn::UserFolder::Config, "settings.ini"), "/tmp/cfg/teblin-marquo/settings.ini");
+  EXPECT_EQ(vorn::userFilePath(vorn::UserFolder::Data, "best.txt"), "/home/ana/.local/share/teblin-marquo/best.txt");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(vorn::settingsFilePath(), "/home/ana/.config/teblin-marquo/settings.ini");
+  unsetenv("HOME");
+  EXPECT_EQ(vorn::settingsFilePath(), "");
+  const char* names[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "HOME"};
+  for (int i = 0; i < 3; ++i)
+    if (!saved[i].empty()) setenv(names[i], saved[i].c_str(), 1);
+    else unsetenv(names[i]);
+}
+
+// A write replaces the whole file at once or not at all: folders are made on the way, no
+// new file is left beside it, and a write that fails leaves the old file as it was.
+TEST(SettingsFile, IsWrittenAtomically) {
+  ScratchFolder scratch;
+  const fs::path file = scratch.path / "deep" / "teblin-marquo" / "settings.ini";
+  EXPECT_EQ(vorn::writeFileAtomically(file.string(), "first\n"), "");
+  EXPECT_EQ(vorn::writeFileAtomically(file.string(), "second\n"), "");
+  EXPECT_EQ(fileText(file), "second\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+
+  // The rename cannot replace a folder: the write fails and removes its new file.
+  const fs::path folderInTheWay = scratch.path / "in-the-way";
+  fs::create_directories(folderInTheWay / "x");
+  EXPECT_NE(vorn::writeFileAtomically(folderInTheWay.string(), "text"), "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path), fs::directory_iterator()), 2);
+
+  if (geteuid() != 0) {  // root writes anywhere
+    fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_NE(vorn::writeFileAtomically(file.string(), "third\n"), "");
+    EXPECT_EQ(fileText(file), "second\n");
+    fs::permissions(file.parent_path(), fs::perms::owner_all);
+  }
+}
+
+// The run's file: read with its problems said, a change kept in it (not a --set
+// override), and a file that cannot be written said once. A replay keeps nothing.
+TEST(SettingsFile, KeepsTheScreensChangesAndSaysOnceWhenItCannot) {
+  ScratchFolder scratch;
+  const fs::path path = scratch.path / "teblin-marquo" / "settings.ini";
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << "volume = 0.5\nfield_of_view = 20\n";
+  std::ostringstream console;
+  vorn::SettingsFile file(path.string(), true, console);
+  EXPECT_EQ(console.str(), "settings.ini line 2: field_of_view 20 is out of range (50 to 110); using 65\n");
+  EXPECT_EQ(file.settings().volume, 0.5f);
+
+  Settings current = file.settings();
+  ASSERT_EQ(vorn::overrideSetting(current, "mouse_sensitivity=3"), "");
+  current.sky = true;
+  file.keep(*vorn::findSetting("sky"), current);
+  const vorn::SettingsRead kept = vorn::readSettingsText(fileText(path), "settings.ini");
+  EXPECT_TRUE(kept.problems.empty());
+  EXPECT_TRUE(kept.settings.sky);
+  EXPECT_EQ(kept.settings.volume, 0.5f);
+  EXPECT_EQ(kept.settings.mouseSensitivity, 1.0f) << "an override is for one run";
+
+  // A file in the folder's place cannot be replaced by a rename: said once, not twice.
+  std::ostringstream failing;
+  vorn::SettingsFile blocked((scratch.path / "teblin-marquo").string(), true, failing);
+  blocked.keep(*vorn::findSetting("sky"), current);
+  blocked.keep(*vorn::findSetting("vsync"), current);
+  const std::string said = failing.str();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // unreadable, then unwritable once
+  EXPECT_NE(said.find("Cannot keep the settings in "), std::string::npos) << said;
+
+  std::ostringstream quiet;
+  vorn::SettingsFile replayed(path.string(), false, quiet);
+  current.sky = false;
+  replayed.keep(*vorn::findSetting("sky"), current);
+  EXPECT_TRUE(vorn::readSettingsText(fileText(path), "settings.ini").settings.sky) << "a replay wrote the file";
+}
+
+// ---- --set, the screen's steps, recordings -------------------------------------------------
+
+TEST(SettingsFile, SetOnTheCommandLineOverridesForOneRun) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::vector<std::string> overrides;
+    std::string problem;  // its start
+    int width;
+  };
+  const std::vector<Case> cases = {
+      {{"--set", "field_of_view=90", "1024", "768"}, {"field_of_view=90"}, "", 1024},
+      {{"--set", "sky=1", "--set", "volume = 0.5"}, {"sky=1", "volume = 0.5"}, "", 800},
+      {{"--record", "a.tmr", "--set", "invert_y=1", "640", "480"}, {"invert_y=1"}, "", 640},
+      {{"--set", "render_scale=0.5", "--timedemo", "a.tmr"}, {"render_scale=0.5"}, "", 800},
+      {{"--set", "name=Ana", "--name", "--set", "--join", "h"}, {"name=Ana"}, "", 800},  // a name may be "--set"
+      {{"--set", "field_of_view=300"}, {}, "--set: field_of_view 300 is out of range (50 to 110)", 0},
+      {{"--set", "fov=90"}, {}, "--set: there is no setting called \"fov\"", 0},
+      {{"--set", "sky"}, {}, "--set: \"sky\" is not key=value", 0},
+      {{"--set"}, {}, "--set needs key=value", 0},
+      {{"800", "600", "--set", "sky=1"}, {}, "--set must come before the numbers", 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"./teblin-marquo"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(c.arguments.size() > 1 ? c.arguments[1] : c.arguments[0]);
+    const vorn::Invocation invocation = vorn::readInvocation(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(invocation.problem.rfind(c.problem, 0), 0u) << invocation.problem;
+    if (!c.problem.empty()) continue;
+    EXPECT_EQ(invocation.problem, "");
+    EXPECT_EQ(invocation.settingOverrides, c.overrides);
+    if (invocation.mode != vorn::RecordingMode::Timedemo) {
+      EXPECT_EQ(invocation.commandLine.options.windowWidth, c.width);
+    }
+  }
+}
+
+TEST(SettingsFile, ArrowsStepWithinTheRangeAndBringATypedValueIntoLine) {
+  Settings settings;
+  const vorn::SettingInfo& scale = *vorn::findSetting("render_scale");
+  EXPECT_FALSE(vorn::stepSetting(settings, scale, +1)) << "1.0 is the top";
+  EXPECT_TRUE(vorn::stepSetting(settings, scale, -1));
+  EXPECT_TRUE(vorn::stepSetting(settings, scale, -1));
+  EXPECT_EQ(vorn::settingValueText(settings, scale), "0.5");
+  const vorn::SettingInfo& sensitivity = *vorn::findSetting("mouse_sensitivity");
+  settings.mouseSensitivity = 1.234f;
+  EXPECT_TRUE(vorn::stepSetting(settings, sensitivity, +1));
+  EXPECT_EQ(vorn::settingValueText(settings, sensitivity), "1.3");
+  for (int i = 0; i < 7; ++i) vorn::stepSetting(settings, sensitivity, +1);
+  EXPECT_EQ(vorn::settingValueText(settings, sensitivity), "2.0") << "no float dust after many steps";
+  const vorn::SettingInfo& invert = *vorn::findSetting("invert_y");
+  EXPECT_TRUE(vorn::stepSetting(settings, invert, -1));
+  EXPECT_TRUE(settings.invertY);
+  EXPECT_FALSE(vorn::stepSetting(settings, *vorn::findSetting("name"), +1));
+}
+
+// A recording keeps only the settings of play that differ from their defaults, and its
+// replay plays with those, whatever the viewer set.
+TEST(SettingsFile, ARecordingKeepsTheSettingsOfPlay) {
+  EXPECT_TRUE(vorn::playSettingLines(Settings{}).empty());
+  Settings player;
+  player.mouseSensitivity = 2.0f;
+  player.fieldOfView = 90.0f;
+  player.renderScale = 0.5f;  // how it is drawn, not how it plays
+  const std::vector<std::string> lines = vorn::playSettingLines(player);
+  EXPECT_EQ(lines, (std::vector<std::string>{"mouse_sensitivity = 2.0", "field_of_view = 90"}));
+
+  Settings viewer;
+  viewer.invertY = true;
+  viewer.sky = true;
+  EXPECT_EQ(vorn::applyPlaySettingLines(viewer, lines), "");
+  EXPECT_EQ(viewer.mouseSensitivity, 2.0f);
+  EXPECT_EQ(viewer.fieldOfView, 90.0f);
+  EXPECT_FALSE(viewer.invertY) << "the recorded run played with its default";
+  EXPECT_TRUE(viewer.sky) << "the viewer's own";
+  EXPECT_NE(vorn::applyPlaySettingLines(viewer, {"sky = 1"}), "");
+  EXPECT_NE(vorn::applyPlaySettingLines(viewer, {"field_of_view = 1000"}), "");
+}
+
+}  // namespace
