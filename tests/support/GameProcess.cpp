@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,11 @@ using Clock = std::chrono::steady_clock;
 }
 
 GameProcess::GameProcess(const Options& options) {
+  std::string playerFolder = options.playerFolder;
+  if (playerFolder.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tm-player-XXXXXX").string();
+    if (mkdtemp(pattern.data())) playerFolder = scratchPlayerFolder_ = pattern;
+  }
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return;
   const pid_t self = getpid();
@@ -34,6 +40,8 @@ GameProcess::GameProcess(const Options& options) {
       unsetenv("DISPLAY");
     else
       setenv("DISPLAY", options.display.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", playerFolder.c_str(), 1);
+    setenv("XDG_DATA_HOME", playerFolder.c_str(), 1);
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(options.program.c_str()));
@@ -56,6 +64,8 @@ GameProcess::~GameProcess() {
   }
   if (stdoutFd_ >= 0) close(stdoutFd_);
   if (stderrFd_ >= 0) close(stderrFd_);
+  std::error_code ignored;
+  if (!scratchPlayerFolder_.empty()) std::filesystem::remove_all(scratchPlayerFolder_, ignored);
 }
 
 void GameProcess::reap(bool block) {

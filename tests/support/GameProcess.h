@@ -21,6 +21,11 @@ class GameProcess {
     std::string workingDirectory = TM_RUN_DIR;          // the build's run tree, which holds the asset tree
     std::string program = TM_GAME_BINARY;
     std::map<std::string, std::string> environment;     // extra variables
+    // Where the game keeps the player's settings and best scores (XDG_CONFIG_HOME and
+    // XDG_DATA_HOME both name it). Empty: a fresh folder of this process's own, removed
+    // with it, so that a game started here never reads or changes those of whoever runs
+    // it, nor those of another game started here.
+    std::string playerFolder;
     bool closeStandardInput = false;                    // start with descriptor 0 closed
   };
 
@@ -59,6 +64,7 @@ class GameProcess {
   bool readSome(int timeoutMs);
   void reap(bool block);
 
+  std::string scratchPlayerFolder_;  // made for a game without a player folder of its own
   pid_t pid_ = -1;
   int stdoutFd_ = -1;
   int stderrFd_ = -1;
