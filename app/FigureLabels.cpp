@@ -58,4 +58,20 @@ OverlayTexts figureLabels(const GlyphTable& glyphs, const std::vector<FigureView
   return texts;
 }
 
+OverlayShapes figureSymbols(const GlyphTable& glyphs, const std::vector<FigureView>& figures,
+                            const glm::mat4& viewProjection, int width, int height) {
+  OverlayShapes shapes;
+  for (const FigureView& figure : figures) {
+    const OverlayTexts label = figureLabels(glyphs, {figure}, viewProjection, width, height);
+    if (label.empty()) continue;
+    const OverlayText& name = label.front();
+    const float size = kSymbolToCapitals * static_cast<float>(kOverlayFontPixels) * name.scale;
+    const PixelBox plate = textPlate(glyphs, name.text, name.x, name.y, name.scale, name.colour).box;
+    const glm::vec2 centre(plate.left - 0.75f * size, static_cast<float>(name.y) + 0.45f * size);
+    const OverlayShapes symbol = paintSymbolShapes(figure.colour, centre, size);
+    shapes.insert(shapes.end(), symbol.begin(), symbol.end());
+  }
+  return shapes;
+}
+
 }  // namespace vorn

@@ -40,4 +40,9 @@ inline constexpr float kFigureHeadRadius = 0.26f;
 OverlayTexts figureLabels(const GlyphTable& glyphs, const std::vector<FigureView>& figures,
                           const glm::mat4& viewProjection, int width, int height);
 
+// With colour symbols: each named figure's paint symbol just left of its name's plate,
+// as tall as the name's capitals (see paintSymbolShapes).
+OverlayShapes figureSymbols(const GlyphTable& glyphs, const std::vector<FigureView>& figures,
+                            const glm::mat4& viewProjection, int width, int height);
+
 }  // namespace vorn

@@ -56,6 +56,9 @@ int runGame(int argc, char** argv) {
   game.shared = std::move(shared);
   game.settings = settings;
   game.settingsFile = &settingsFile;
+  // A replay neither reads nor changes the best game; a shared match's points are not a game alone's.
+  if (!isPlayback(invocation.mode) && !game.shared)
+    game.bestScores = std::make_unique<BestScoreFile>(bestScoreFilePath(), std::cout);
   // Full screen may not get the size asked for: every screen lays out for the size given.
   readWindowSize(game);
 

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
+
 #include "app/GameConfig.h"
 #include "app/GameFrame.h"
 #include "app/GameState.h"
@@ -63,6 +65,9 @@ void runResult(Game& game, bool won) {
   drawTexts(*game.scene.overlay, resultTexts(won, width, height));
   const int points = game.scene.ownPoints.value_or(game.scene.level->points);
   drawTexts(*game.scene.overlay, resultSummaryTexts(points, game.loop.gameSeconds, width, height));
+  if (game.resultBest.best)
+    drawTexts(*game.scene.overlay,
+              resultBestLine(bestScoreLine(*game.resultBest.best), game.resultBest.newBest, width, height));
   drawFinalTable(game);
   if (isHeld(game.platform, Key::Enter)) {
     if (game.shared) return leaveSharedResult(game);
@@ -71,6 +76,15 @@ void runResult(Game& game, bool won) {
   } else if (isHeld(game.platform, Key::Escape)) {
     game.platform.requestClose();
   }
+}
+
+// A game alone that ended is offered as the best game, once, as its result comes up.
+void offerBestScore(Game& game) {
+  game.resultBest = {};
+  if (!game.bestScores) return;
+  const BestScore played{game.scene.level->points, static_cast<int>(std::lround(game.loop.gameSeconds))};
+  game.resultBest.newBest = game.bestScores->offer(played);
+  game.resultBest.best = game.bestScores->best();
 }
 
 // A game's start and its result, once each, when their screen first comes up.
@@ -82,6 +96,7 @@ void announceScreen(Game& game, Screen screen) {
     game.events.push_back({GameEvent::Kind::Won, eye});
   else if (screen == Screen::Lost)
     game.events.push_back({GameEvent::Kind::Lost, eye});
+  if (screen == Screen::Won || screen == Screen::Lost) offerBestScore(game);
 }
 
 }  // namespace

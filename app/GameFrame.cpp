@@ -152,10 +152,10 @@ void runGameFrame(Game& game) {
   testGround(game);
   animateCubes(scene, frameTime);
   const std::vector<FigureView> others = drawTheWorld(game);
-  drawPaintAndPointsLines(scene);
+  drawPaintAndPointsLines(scene, game.settings.colourSymbols);
   drawCountdownLine(scene, game.loop.countdown);
   drawPickupMarker(scene);
-  if (playing) drawCrosshair(scene, game.hitCue);
+  if (playing) drawCrosshair(scene, game.hitCue, game.settings.colourSymbols);
   drawSharedGameTexts(game, others, game.shared && playing && game.platform.keyPressed(Key::Tab));
   if (!playing) drawHeldGameTexts(game);
   glUseProgram(scene.sceneProgram->program);
@@ -180,7 +180,7 @@ void runPausedFrame(Game& game) {
   Scene& scene = game.scene;
   game.platform.setTime(0.0);
   drawTheWorld(game);
-  drawPaintAndPointsLines(scene);
+  drawPaintAndPointsLines(scene, game.settings.colourSymbols);
   drawCountdownLine(scene, game.loop.countdown);
   drawHeldGameTexts(game);
   glUseProgram(scene.sceneProgram->program);

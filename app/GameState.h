@@ -2,7 +2,9 @@
 // The state one run of the program plays with, shared by the frame loop, the game
 // flow and the game frame. Owned by runGame() (app/Game.h) for the whole run.
 #include <memory>
+#include <optional>
 
+#include "app/BestScore.h"
 #include "app/FrameLoop.h"
 #include "app/GameEvents.h"
 #include "app/Input.h"
@@ -37,6 +39,13 @@ struct Game {
   Settings settings;
   SettingsFile* settingsFile = nullptr;
   SettingsScreenState settingsScreen;
+  // The best game alone, for a run that keeps one (not a replay, not a shared match),
+  // and what the last result screen said of it.
+  std::unique_ptr<BestScoreFile> bestScores;
+  struct ResultBest {
+    std::optional<BestScore> best;
+    bool newBest = false;
+  } resultBest;
   GameRecording* recording = nullptr;  // the run's recording or replay, if it has one
   std::unique_ptr<SharedMatch> shared;  // the shared match that --host or --join opened
   ~Game();

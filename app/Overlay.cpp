@@ -25,8 +25,11 @@ void drawShapes(HUD& overlay, const OverlayShapes& shapes) {
                      shape.opacity);
 }
 
-void drawPaintAndPointsLines(Scene& scene) {
-  drawTexts(*scene.overlay, paintLine(scene.playerState->getCurrentColour(), windowSize.windowWidth));
+void drawPaintAndPointsLines(Scene& scene, bool colourSymbols) {
+  const ColourEntry& paint = scene.playerState->getCurrentColour();
+  const OverlayText line = paintLine(paint, windowSize.windowWidth);
+  drawTexts(*scene.overlay, line);
+  if (colourSymbols) drawShapes(*scene.overlay, paintLineSymbol(scene.overlay->glyphs, line, glm::vec3(paint.colour)));
   drawTexts(*scene.overlay, pointsLine(scene.ownPoints.value_or(scene.level->points), windowSize.windowWidth, windowSize.windowHeight));
 }
 
@@ -34,10 +37,10 @@ void drawCountdownLine(Scene& scene, int countdown) {
   drawTexts(*scene.overlay, countdownLine(countdown, windowSize.windowWidth, windowSize.windowHeight));
 }
 
-void drawCrosshair(Scene& scene, const HitCue& cue) {
+void drawCrosshair(Scene& scene, const HitCue& cue, bool colourSymbols) {
   glDisable(GL_DEPTH_TEST);
   drawShapes(*scene.overlay, crosshairShapes(windowSize.windowWidth, windowSize.windowHeight));
-  drawShapes(*scene.overlay, hitCueShapes(cue, windowSize.windowWidth, windowSize.windowHeight));
+  drawShapes(*scene.overlay, hitCueShapes(cue, windowSize.windowWidth, windowSize.windowHeight, colourSymbols));
   glEnable(GL_DEPTH_TEST);
 }
 

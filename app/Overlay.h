@@ -13,13 +13,14 @@ void drawTexts(HUD& overlay, const OverlayText& text);
 void drawTexts(HUD& overlay, const OverlayTexts& texts);
 void drawShapes(HUD& overlay, const OverlayShapes& shapes);
 
-// The paint and points lines, drawn at the end of the lit pass.
-void drawPaintAndPointsLines(Scene& scene);
+// The paint and points lines over the world; with colour symbols, the paint's symbol
+// after its name.
+void drawPaintAndPointsLines(Scene& scene, bool colourSymbols);
 // The countdown line of a game frame.
 void drawCountdownLine(Scene& scene, int countdown);
 // The crosshair and the cue of a recent hit, over everything: not depth-tested, so that
 // nothing of the scene (the rifle, say) can cover them.
-void drawCrosshair(Scene& scene, const HitCue& cue);
+void drawCrosshair(Scene& scene, const HitCue& cue, bool colourSymbols);
 // While the floating cube is in the game: the arrow around the view's centre that
 // points the way to it, with its distance.
 void drawPickupMarker(Scene& scene);

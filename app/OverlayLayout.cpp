@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "base/Facts.h"
 
@@ -60,7 +61,8 @@ const int kNarrowestLineWidth = static_cast<int>(std::ceil(kSmallestTextPixels /
 constexpr const char* kSettingsHint = "Settings: press O";
 constexpr double kPausedHintY = 0.42;
 // The result's summary: baselines as fractions of the height, below "Press Escape to
-// exit!" at a quarter of it.
+// exit!" at a quarter of it: the best game, the game's own points, how to go on.
+constexpr double kBestLineY = 0.175;
 constexpr double kSummaryLineY = 0.12;
 constexpr double kHintLineY = 0.05;
 
@@ -133,8 +135,12 @@ std::vector<std::string> rowsThatFit(const GlyphTable& glyphs, const std::vector
   return rows;
 }
 
+namespace {
+
+// The baseline-to-baseline distance of rows of text at `scale`.
 int rowSpacing(float scale) { return static_cast<int>(std::lround(kFontPixels * kRowSpacing * scale)); }
 
+// `rows` one below the other from `firstBaseline` down, each centred in `width`.
 OverlayTexts centredRows(const GlyphTable& glyphs, const std::vector<std::string>& rows, int firstBaseline,
                          float scale, glm::vec3 colour, int width) {
   OverlayTexts texts;
@@ -145,6 +151,8 @@ OverlayTexts centredRows(const GlyphTable& glyphs, const std::vector<std::string
   }
   return texts;
 }
+
+}  // namespace
 
 OverlayTexts controlsTexts(const GlyphTable& glyphs, int width, int height) {
   const float scale = smallTextScale(width, kControlsScale);
@@ -199,7 +207,7 @@ OverlayShapes crosshairShapes(int width, int height) {
                     size.unit, size.rim, kWhite);
 }
 
-OverlayShapes hitCueShapes(const HitCue& cue, int width, int height) {
+OverlayShapes hitCueShapes(const HitCue& cue, int width, int height, bool colourSymbols) {
   if (cue.kind == HitCue::Kind::Off || cue.secondsLeft <= 0.0f) return {};
   const CrosshairSize size = crosshairSize(height);
   const glm::vec2 c = viewCentre(width, height);
@@ -211,7 +219,14 @@ OverlayShapes hitCueShapes(const HitCue& cue, int width, int height) {
       const glm::vec2 direction = corner * 0.70710678f;
       ticks.push_back({c + direction * near, c + direction * far});
     }
-    return rimmedBars(ticks, size.unit + 1.0f, size.rim, cue.colour);
+    if (!colourSymbols) return rimmedBars(ticks, size.unit + 1.0f, size.rim, cue.colour);
+    // Each tick's place holds the paint's symbol, as large as a tick is long and more.
+    OverlayShapes symbols;
+    for (const auto& [from, to] : ticks) {
+      const OverlayShapes symbol = paintSymbolShapes(cue.colour, 0.5f * (from + to), size.arm + 2.0f * size.unit);
+      symbols.insert(symbols.end(), symbol.begin(), symbol.end());
+    }
+    return symbols;
   }
   // A square frame just outside the arms; each side runs on over the corners by half
   // its thickness, so that the corners close.
@@ -222,12 +237,83 @@ OverlayShapes hitCueShapes(const HitCue& cue, int width, int height) {
                      {c + glm::vec2(-half, over), c + glm::vec2(-half, -over)}},
                     size.unit, size.rim, cue.colour);
 }
+// ---- colour symbols
+
+PaintSymbol symbolOf(glm::vec3 colour) {
+  constexpr PaintSymbol kSymbols[] = {PaintSymbol::Circle, PaintSymbol::Square, PaintSymbol::Triangle,
+                                      PaintSymbol::Diamond, PaintSymbol::Star};
+  static_assert(std::size(kSymbols) == std::size(facts::namedPaints), "a symbol per paint");
+  for (std::size_t i = 0; i < std::size(facts::namedPaints); ++i)
+    if (facts::namedPaints[i].colour == colour) return kSymbols[i];
+  return PaintSymbol::Circle;
+}
+
+namespace {
+
+// The symbol's outline around its centre, for a symbol about one unit across, y up;
+// convex, or (the star) seen whole from its centre, so that a fan of triangles from the
+// centre fills it. The diamond is tall and narrow, so that it is no circle when small.
+std::vector<glm::vec2> symbolOutline(PaintSymbol symbol) {
+  std::vector<glm::vec2> outline;
+  const auto around = [&outline](int corners, float firstAngle, float outer, float inner) {
+    const int points = inner > 0.0f ? 2 * corners : corners;
+    for (int i = 0; i < points; ++i) {
+      const float radius = inner > 0.0f && i % 2 == 1 ? inner : outer;
+      const float angle = firstAngle + 6.2831853f * static_cast<float>(i) / static_cast<float>(points);
+      outline.push_back(radius * glm::vec2(std::cos(angle), std::sin(angle)));
+    }
+  };
+  switch (symbol) {
+    case PaintSymbol::Circle: around(24, 0.0f, 0.45f, 0.0f); break;
+    case PaintSymbol::Square: around(4, 0.78539816f, 0.5f * 1.41421356f, 0.0f); break;
+    case PaintSymbol::Triangle: around(3, 1.5707963f, 0.58f, 0.0f); break;
+    case PaintSymbol::Diamond: outline = {{0.0f, 0.62f}, {-0.36f, 0.0f}, {0.0f, -0.62f}, {0.36f, 0.0f}}; break;
+    case PaintSymbol::Star: around(5, 1.5707963f, 0.58f, 0.24f); break;
+  }
+  return outline;
+}
+
+// The outline scaled to `size` at `centre` as a fan of triangles (quads with a corner
+// doubled) in one colour.
+void addFan(OverlayShapes& shapes, const std::vector<glm::vec2>& outline, glm::vec2 centre, float size,
+            glm::vec3 colour, float opacity) {
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const glm::vec2 a = centre + size * outline[i], b = centre + size * outline[(i + 1) % outline.size()];
+    shapes.push_back({{centre, a, b, b}, colour, opacity});
+  }
+}
+
+constexpr float kSymbolRimShare = 0.18f;  // of the symbol's size, at least a pixel all round
+constexpr float kSymbolRimOpacity = 0.9f;
+
+}  // namespace
+
+OverlayShapes paintSymbolShapes(glm::vec3 colour, glm::vec2 centre, float size) {
+  const std::vector<glm::vec2> outline = symbolOutline(symbolOf(colour));
+  const float rim = std::max(1.0f, kSymbolRimShare * size);
+  OverlayShapes shapes;
+  addFan(shapes, outline, centre, size + 2.0f * rim, plateShade(colour), kSymbolRimOpacity);
+  addFan(shapes, outline, centre, size, colour, 1.0f);
+  return shapes;
+}
+
+OverlayShapes paintLineSymbol(const GlyphTable& glyphs, const OverlayText& paintLine, glm::vec3 colour) {
+  const float size = kSymbolToCapitals * static_cast<float>(kFontPixels) * paintLine.scale;
+  const PixelBox plate = textPlate(glyphs, paintLine.text, paintLine.x, paintLine.y, paintLine.scale, colour).box;
+  const glm::vec2 centre(plate.right + 0.75f * size, static_cast<float>(paintLine.y) + 0.45f * size);
+  return paintSymbolShapes(colour, centre, size);
+}
+
 OverlayTexts resultSummaryTexts(int points, double gameSeconds, int width, int height) {
   const float scale = gameTextScale(width);
   const long seconds = std::lround(gameSeconds);
   return {{std::to_string(points) + " points in " + std::to_string(seconds) + " seconds", width / 10,
            at(height, kSummaryLineY), scale, kYellow},
           {"Press Enter to play again or Escape to quit", width / 10, at(height, kHintLineY), scale, kYellow}};
+}
+
+OverlayText resultBestLine(const std::string& best, bool newBest, int width, int height) {
+  return {best + (newBest ? "   New best!" : ""), width / 10, at(height, kBestLineY), gameTextScale(width), kYellow};
 }
 
 float gameTextScale(int width) { return scaleFor(lineWidth(width), kGameTextScale); }

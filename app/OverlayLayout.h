@@ -63,7 +63,8 @@ OverlayShapes crosshairShapes(int width, int height);
 // The cue around the crosshair: four diagonal ticks in the paint's colour for a hit that
 // scored, a grey square frame for a refused one; nothing once it has run out. The centre
 // stays open: the cue never hides the target.
-OverlayShapes hitCueShapes(const HitCue& cue, int width, int height);
+// With colour symbols, a scored cue's ticks are the paint's symbol instead.
+OverlayShapes hitCueShapes(const HitCue& cue, int width, int height, bool colourSymbols = false);
 
 OverlayTexts titleLetters(int width, int height);      // the timer below 10 s
 OverlayTexts loadingTexts(int width, int height);      // from 10 s to below 15 s
@@ -77,11 +78,6 @@ OverlayText titleSettingsHint(const GlyphTable& glyphs, const OverlayTexts& cont
 // wider than the room stands alone.
 std::vector<std::string> rowsThatFit(const GlyphTable& glyphs, const std::vector<std::string>& parts,
                                      const std::string& separator, float scale, int room);
-// The baseline-to-baseline distance of rows of text at `scale`.
-int rowSpacing(float scale);
-// `rows` one below the other from `firstBaseline` down, each centred in `width`.
-OverlayTexts centredRows(const GlyphTable& glyphs, const std::vector<std::string>& rows, int firstBaseline,
-                         float scale, glm::vec3 colour, int width);
 OverlayTexts resultTexts(bool won, int width, int height);
 OverlayText pausedText(int width, int height);         // over the game held still
 // Below the paused line, at the game lines' size: "Settings: press O".
@@ -108,6 +104,24 @@ OverlayText sharedPausedText(int width, int height);
 // Below the result: the points and the seconds the game took, then how to go on; in the
 // result's yellow, at the game lines' size.
 OverlayTexts resultSummaryTexts(int points, double gameSeconds, int width, int height);
+// Above that summary: the player's best game alone ("Best: 3150 points in 55 seconds"),
+// with "New best!" after it when this game is.
+OverlayText resultBestLine(const std::string& best, bool newBest, int width, int height);
+
+// ---- colour symbols
+// With the colour_symbols setting each paint has a shape of its own too, so that no rule
+// relies on hue alone: blue a circle, brown a square, green a triangle, red a diamond,
+// yellow a star. The shape is filled in the paint's colour on a rim of its contrasting
+// shade (plateShade), which keeps it apart from any ground, in colour or in grey.
+enum class PaintSymbol { Circle, Square, Triangle, Diamond, Star };
+// The symbol of the paint of `colour` (one of the paints' exact colours; any other is a circle).
+PaintSymbol symbolOf(glm::vec3 colour);
+// The symbol of the paint of `colour`, `size` pixels across, centred at `centre`.
+OverlayShapes paintSymbolShapes(glm::vec3 colour, glm::vec2 centre, float size);
+// A symbol beside a line of text is this share of the font's size: about its capitals.
+inline constexpr float kSymbolToCapitals = 0.8f;
+// The paint line's symbol: just after the line's text, as tall as its capitals.
+OverlayShapes paintLineSymbol(const GlyphTable& glyphs, const OverlayText& paintLine, glm::vec3 colour);
 
 // The game lines (paint, points, countdown) keep their places and scale as fractions of
 // the width down to the narrowest width at which their letters still read (13 pixels);

@@ -182,8 +182,9 @@ void PlayerFigures::draw(const std::vector<FigureView>& figures) const {
 }
 
 void PlayerFigures::drawNames(HUD& overlay, const std::vector<FigureView>& figures, const glm::mat4& viewProjection,
-                              int width, int height) {
+                              int width, int height, bool colourSymbols) {
   drawTexts(overlay, figureLabels(overlay.glyphs, figures, viewProjection, width, height));
+  if (colourSymbols) drawShapes(overlay, figureSymbols(overlay.glyphs, figures, viewProjection, width, height));
 }
 
 }  // namespace vorn

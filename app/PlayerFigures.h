@@ -49,10 +49,11 @@ class PlayerFigures {
 
   // The names of `figures` (app/FigureLabels) over the picture, for a drawing area of
   // width x height pixels seen through `viewProjection` (world to clip space, the lit
-  // pass's "view_proj"). After the lit pass, with blending on as for the game's other
-  // lines; the depth test is the caller's, as for every HUD text.
+  // pass's "view_proj"), each with its paint's symbol when `colourSymbols`. After the lit
+  // pass, with blending on as for the game's other lines; the depth test is the
+  // caller's, as for every HUD text.
   static void drawNames(HUD& overlay, const std::vector<FigureView>& figures, const glm::mat4& viewProjection,
-                        int width, int height);
+                        int width, int height, bool colourSymbols = false);
 
  private:
   // The scene program's uniforms that draw() sets.

@@ -13,10 +13,14 @@ const glm::vec3 kYellow{1.0f, 1.0f, 0.0f};
 const glm::vec3 kBackdropShade{0.0f, 0.0f, 0.0f};
 constexpr float kBackdropOpacity = 0.7f;  // the view behind still shows, the letters read
 
-// The screen's rows of text, counted in text rows: the title (a size larger), a gap, a
-// row per setting, a gap, and the hint's row or two.
+// The screen's rows of text, counted in rows: the title (a size larger), a gap, a row
+// per setting, a gap, and the hint's row or two; a row is this share of the font's size
+// apart from the next, a little closer than the game's other rows, so that the smallest
+// letters still fit a 240-pixel height.
 constexpr double kTitleScale = 1.25;
-constexpr double kScreenRows = 16.0;
+constexpr double kGapRows = 0.75;
+constexpr double kHintRows = 2.0;
+constexpr double kRowSpacing = 1.1;
 // The part of the drawing area the screen may fill, and its largest letters (a share of
 // the width's scale, so that a full screen does not shout).
 constexpr double kFilledShare = 0.92;
@@ -25,7 +29,7 @@ constexpr double kLargestScaleOfWidth = 0.0007;
 // value column is this wide whatever the values are, so that the targets stay put.
 constexpr const char* kWidestValue = "00.00";
 constexpr const char* kColumnGap = "    ";
-const char* const kHintParts[] = {"Up, Down: choose", "Left, Right or click < >: change", "Esc or P: back"};
+const char* const kHintParts[] = {"Arrow keys or click < >: change", "Esc or P: back"};
 constexpr const char* kHintSeparator = "   ";
 
 int widest(const GlyphTable& glyphs, float scale) {
@@ -45,10 +49,13 @@ Columns columnsAt(const GlyphTable& glyphs, float scale) {
           textEnd(glyphs, kWidestValue, 0, scale)};
 }
 
+double screenRows() { return kTitleScale + kGapRows + static_cast<double>(settingTable().size()) + kGapRows + kHintRows; }
+int spacingAt(float scale) { return static_cast<int>(std::lround(kOverlayFontPixels * kRowSpacing * scale)); }
+
 // The largest scale at which the screen fits the drawing area, but never below the
 // smallest readable letters.
 float screenScale(const GlyphTable& glyphs, int width, int height) {
-  double scale = kFilledShare * height / (kScreenRows * rowSpacing(1.0f));
+  double scale = kFilledShare * height / (screenRows() * kOverlayFontPixels * kRowSpacing);
   const int rowWidth = columnsAt(glyphs, 1.0f).total();
   if (rowWidth > 0) scale = std::min(scale, kFilledShare * width / rowWidth);
   scale = std::min(scale, kLargestScaleOfWidth * width);
@@ -74,19 +81,20 @@ SettingsScreenLayout settingsScreenLayout(const GlyphTable& glyphs, const Settin
                      kBackdropShade, kBackdropOpacity};
 
   const float scale = screenScale(glyphs, width, height);
-  const int spacing = rowSpacing(scale);
+  const int spacing = spacingAt(scale);
   const Columns columns = columnsAt(glyphs, scale);
   const int left = (width - columns.total()) / 2;
   const int lessX = left + columns.label + columns.gap;
   const int valueLeft = lessX + columns.arrow + columns.gap / 2;
   const int moreX = valueLeft + columns.value + columns.gap / 2;
 
-  // From the top of the block, which stands in the middle of the height.
-  int baseline = (height + static_cast<int>(kScreenRows * spacing)) / 2 - spacing;
+  // From the top of the block, which stands in the middle of the height; a row's
+  // letters take about the upper four fifths of its spacing.
   const float titleScale = static_cast<float>(scale * kTitleScale);
+  int baseline = (height + static_cast<int>(screenRows() * spacing)) / 2 - spacingAt(titleScale) * 4 / 5;
   layout.texts.push_back(
       {"Settings", (width - textEnd(glyphs, "Settings", 0, titleScale)) / 2, baseline, titleScale, kYellow});
-  baseline -= 2 * spacing;
+  baseline -= static_cast<int>((1.0 + kGapRows) * spacing);
 
   const std::vector<SettingInfo>& table = settingTable();
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -115,12 +123,12 @@ SettingsScreenLayout settingsScreenLayout(const GlyphTable& glyphs, const Settin
     baseline -= spacing;
   }
 
-  baseline -= spacing;
+  baseline -= static_cast<int>(kGapRows * spacing);
   const std::vector<std::string> hint(std::begin(kHintParts), std::end(kHintParts));
-  const OverlayTexts hintRows = centredRows(
-      glyphs, rowsThatFit(glyphs, hint, kHintSeparator, scale, static_cast<int>(kFilledShare * width)), baseline,
-      scale, kWhite, width);
-  layout.texts.insert(layout.texts.end(), hintRows.begin(), hintRows.end());
+  for (const std::string& row : rowsThatFit(glyphs, hint, kHintSeparator, scale, static_cast<int>(kFilledShare * width))) {
+    layout.texts.push_back({row, (width - textEnd(glyphs, row, 0, scale)) / 2, baseline, scale, kWhite});
+    baseline -= spacing;
+  }
   return layout;
 }
 

@@ -293,7 +293,7 @@ void drawSharedGameTexts(Game& game, const std::vector<FigureView>& others, bool
   if (!game.shared) return;
   const int width = windowSize.windowWidth, height = windowSize.windowHeight;
   HUD& overlay = *game.scene.overlay;
-  PlayerFigures::drawNames(overlay, others, game.renderer.viewProjection, width, height);
+  PlayerFigures::drawNames(overlay, others, game.renderer.viewProjection, width, height, game.settings.colourSymbols);
   std::vector<std::string> lines;
   for (const SharedMatch::Notice& notice : game.shared->notices) lines.push_back(notice.text);
   drawTexts(overlay, noticeTexts(lines, width, height));

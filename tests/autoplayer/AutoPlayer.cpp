@@ -100,6 +100,7 @@ class Player {
     if (result_) {
       result.won = result_->won;
       result.resultSummary = result_->summary;
+      result.resultBest = result_->best;
     }
     result.finalTable = finalTable_;
     result.ownRow = ownRow_;
@@ -121,6 +122,7 @@ class Player {
     game.program = options_.gameBinary;
     game.workingDirectory = options_.gameDirectory;
     game.display = display;
+    game.playerFolder = options_.playerFolder;
     // The game's order: the recording, then the network, then the window.
     if (!options_.recordFile.empty()) game.arguments.insert(game.arguments.end(), {"--record", options_.recordFile});
     if (!options_.name.empty()) game.arguments.insert(game.arguments.end(), {"--name", options_.name});

@@ -26,6 +26,7 @@ struct Options {
   std::string recordFile;     // the game records itself into this file (--record); empty: no recording
   std::string join;           // a match server's ADDRESS[:PORT] to play a shared match on; empty: alone
   std::string name;           // the player's name in a shared match; empty: the game's own choice
+  std::string playerFolder;   // the game's settings and best scores (see GameProcess); empty: a scratch one
   int width = 800;
   int height = 600;
   double screenshotInterval = 5.0;  // seconds between game screenshots
@@ -41,6 +42,7 @@ struct Result {
   double seconds = 0;   // from Enter to the result screen
   int lostTurns = 0;    // mouse moves after which the view never changed
   std::string resultSummary;  // the result screen's points and seconds as read
+  std::string resultBest;     // its best game as read ("Best: 3150 points in 55 seconds   New best!"), if any
   // A shared match's final table as read on the result screen, the winner first:
   // "Ana 3100, Ben 1450" (a points figure that did not read is "?"), and the name in
   // the row drawn as the player's own.

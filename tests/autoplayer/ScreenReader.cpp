@@ -146,6 +146,7 @@ std::optional<ScreenReader::Result> ScreenReader::readResult(const Image& image)
     return std::nullopt;
   }
   result.summary = lineText(image, vorn::resultSummaryTexts(0, 0.0, w, h).front());
+  result.best = lineText(image, vorn::resultBestLine("", false, w, h));
   return result;
 }
 

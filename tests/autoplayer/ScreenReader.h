@@ -53,6 +53,7 @@ class ScreenReader {
     bool won = false;
     std::string text;     // the first line as read
     std::string summary;  // the points and seconds below it as read, e.g. "3150 points in 107 seconds"
+    std::string best;     // the best game above that, e.g. "Best: 3150 points in 107 seconds   New best!"
   };
   std::optional<Result> readResult(const tm_test::Image& image) const;
 

@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/BestScore.h"
 
 #include "support/E2eTest.h"
 #include "support/SoundRecording.h"
@@ -17,6 +21,11 @@
 namespace {
 
 using AutoPlayerTest = tm_test::E2eTest;
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 using tm_test::Seconds;
 
 TEST_F(AutoPlayerTest, WinsAGameBeforeTheCountdownEnds) {
@@ -34,6 +43,8 @@ TEST_F(AutoPlayerTest, WinsAGameBeforeTheCountdownEnds) {
   const tm_test::SoundRecording recording;
   for (const auto& [name, value] : recording.environment()) setenv(name.c_str(), value.c_str(), 1);
   options.recordFile = (shots / "game.tmr").string();
+  options.playerFolder = shots.string();  // where the game keeps the best game
+  const std::filesystem::path bestFile = shots / "teblin-marquo" / "best.txt";
   const autoplayer::Result result = autoplayer::play(options);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_TRUE(result.won) << "points " << result.points << ", shots " << result.shots << ", missed "
@@ -46,6 +57,11 @@ TEST_F(AutoPlayerTest, WinsAGameBeforeTheCountdownEnds) {
   EXPECT_GE(points, 3000) << result.resultSummary;
   EXPECT_GT(seconds, 0) << result.resultSummary;
   EXPECT_LE(seconds, 200) << result.resultSummary;
+  // The first game kept is the best: said on the won screen and kept in the player's file.
+  const std::string best = "Best: " + std::to_string(points) + " points in " + std::to_string(seconds) + " seconds";
+  EXPECT_EQ(result.resultBest.rfind(best, 0), 0u) << result.resultBest;
+  EXPECT_NE(result.resultBest.find("New best!"), std::string::npos) << result.resultBest;
+  EXPECT_EQ(readFile(bestFile), vorn::bestScoreText({points, seconds}));
   EXPECT_TRUE(std::filesystem::exists(shots / "title.png"));
   EXPECT_TRUE(std::filesystem::exists(shots / "game-000.png"));
   EXPECT_TRUE(std::filesystem::exists(shots / "result.png"));
@@ -69,8 +85,11 @@ TEST_F(AutoPlayerTest, WinsAGameBeforeTheCountdownEnds) {
   // in every frame (the won screen's questions are not a game frame's: it came at the
   // same frame) and the same state every second and at the end (the same points).
   if (result.won) {
-    startGame({"--timedemo", options.recordFile});
+    // The replay's game is no new game: the best stays as the won game left it.
+    const auto keptAt = std::filesystem::last_write_time(bestFile);
+    startGame({"--timedemo", options.recordFile}, {{"XDG_DATA_HOME", shots.string()}});
     EXPECT_EQ(game->waitForExit(Seconds(400)), 0) << game->transcript();
+    EXPECT_EQ(std::filesystem::last_write_time(bestFile), keptAt) << "the timedemo changed the best game";
     EXPECT_EQ(game->waitForLineStartingWith("Replay out of step", Seconds(0)), -1) << game->transcript();
     ASSERT_FALSE(game->lines().empty());
     EXPECT_EQ(game->lines().back().rfind("timedemo: ", 0), 0u) << game->transcript();

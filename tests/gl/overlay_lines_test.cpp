@@ -1,6 +1,8 @@
 // The overlay's lines as the game lays them out and draws them, at the window sizes a
 // player uses, over the grounds the game shows behind them: they must read everywhere.
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <cmath>
 #include <map>
 #include <string>
@@ -9,6 +11,7 @@
 #include "app/Overlay.h"
 #include "app/OverlayLayout.h"
 #include "app/PickupMarker.h"
+#include "app/SettingsLayout.h"
 #include "base/Facts.h"
 #include "support/GlTest.h"
 #include "support/XSession.h"
@@ -195,9 +198,10 @@ TEST_F(OverlayLinesTest, TextRecognitionReadsEveryLineOverTheViewAt320x240) {
   }
 }
 
-// The controls below "Press Enter to continue!" and the summary below a result keep
-// on screen at every size, each row clear of the others and of the screen's own lines;
-// the controls read in their order, the narrowest window breaking them onto rows.
+// The controls and the way to the settings below "Press Enter to continue!", and the
+// summary and the best game below a result, keep on screen at every size, each row clear
+// of the others and of the screen's own lines; the controls read in their order, the
+// narrowest window breaking them onto rows.
 TEST_F(OverlayLinesTest, TitleAndResultLinesStayOnScreenAndApartAtEverySize) {
   const auto boxOf = [this](const vorn::OverlayText& text) {
     return vorn::lineBox(hud->glyphs, text.text, text.x, text.y, text.scale);
@@ -215,10 +219,12 @@ TEST_F(OverlayLinesTest, TitleAndResultLinesStayOnScreenAndApartAtEverySize) {
     if (size.width >= 800) {
       EXPECT_EQ(title.size(), 1u) << "the controls need more than one row";
     }
+    title.push_back(vorn::titleSettingsHint(hud->glyphs, title, size.width));
     title.push_back(vorn::pressEnterText(size.width, size.height));
     vorn::OverlayTexts result = vorn::resultTexts(false, size.width, size.height);
     for (const vorn::OverlayText& line : vorn::resultSummaryTexts(13150, 199.6, size.width, size.height))
       result.push_back(line);
+    result.push_back(vorn::resultBestLine("Best: 13150 points in 199 seconds", true, size.width, size.height));
     for (const vorn::OverlayTexts& screen : {title, result}) {
       for (size_t i = 0; i < screen.size(); ++i) {
         const vorn::PixelBox box = boxOf(screen[i]);
@@ -228,6 +234,144 @@ TEST_F(OverlayLinesTest, TitleAndResultLinesStayOnScreenAndApartAtEverySize) {
         EXPECT_LE(box.top, static_cast<float>(size.height)) << screen[i].text;
         for (size_t j = i + 1; j < screen.size(); ++j)
           EXPECT_FALSE(overlap(box, boxOf(screen[j]))) << screen[i].text << " / " << screen[j].text;
+      }
+    }
+  }
+}
+
+// The colour symbols tell the paints apart without their hue: drawn as the game draws
+// them (at the paint line's size and the hit cue's), on every ground, the screenshot
+// turned to grey, each symbol shows and no two have the same shape.
+TEST_F(OverlayLinesTest, TheColourSymbolsAreToldApartInGreyOnEveryGround) {
+  const Size size{800, 600};
+  useSize(&size);
+  const float paintLineSize = vorn::kSymbolToCapitals * static_cast<float>(vorn::kOverlayFontPixels) *
+                              vorn::paintLine({"blue", glm::vec4(0.0f)}, size.width).scale;
+  const float hitCueSize = 14.0f;  // a tick's length and a bit, at 600 pixels high
+  const vorn::PixelBox box{360.0f, 260.0f, 440.0f, 340.0f};
+  const glm::vec2 centre(400.0f, 300.0f);
+  const auto grey = [](const tm_test::Image::Rgb& p) { return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b; };
+  for (const float symbolSize : {paintLineSize, hitCueSize}) {
+    for (const Ground& ground : kGrounds) {
+      SCOPED_TRACE(std::string(ground.name) + ", " + std::to_string(symbolSize) + " pixels");
+      // Which pixels of the grey picture the symbol changed, one mask per paint.
+      std::vector<std::vector<bool>> masks;
+      for (const vorn::facts::NamedPaint& paint : vorn::facts::namedPaints) {
+        fill(ground.colour);
+        vorn::drawShapes(*hud, vorn::paintSymbolShapes(paint.colour, centre, symbolSize));
+        const tm_test::Image image = capture(box, size);
+        const double groundGrey = grey(bytes(ground.colour));
+        std::vector<bool> mask;
+        for (int y = 0; y < image.height; ++y)
+          for (int x = 0; x < image.width; ++x) mask.push_back(std::abs(grey(image.pixel(x, y)) - groundGrey) > 40.0);
+        const auto shown = std::count(mask.begin(), mask.end(), true);
+        EXPECT_GT(shown, symbolSize * symbolSize / 3) << paint.name << " hardly shows in grey";
+        masks.push_back(std::move(mask));
+      }
+      for (std::size_t a = 0; a < masks.size(); ++a)
+        for (std::size_t b = a + 1; b < masks.size(); ++b) {
+          std::size_t differ = 0, either = 0;
+          for (std::size_t i = 0; i < masks[a].size(); ++i) {
+            differ += masks[a][i] != masks[b][i];
+            either += masks[a][i] || masks[b][i];
+          }
+          EXPECT_GT(static_cast<double>(differ) / static_cast<double>(either), 0.2)
+              << vorn::facts::namedPaints[a].name << " and " << vorn::facts::namedPaints[b].name
+              << " look alike in grey";
+        }
+    }
+  }
+}
+
+// With TM_SCREENSHOT_DIR set: the five paint lines with their symbols over grass, as the
+// game draws them at 800 x 600, in colour and beside it in grey (the README's picture).
+TEST_F(OverlayLinesTest, PictureOfTheColourSymbols) {
+  const char* directory = std::getenv("TM_SCREENSHOT_DIR");
+  if (!directory || !*directory) GTEST_SKIP() << "TM_SCREENSHOT_DIR is not set";
+  const Size size{800, 600};
+  useSize(&size);
+  fill(glm::vec3(0.63f, 0.86f, 0.46f));
+  int baseline = 20;
+  for (auto paint = std::rbegin(vorn::facts::namedPaints); paint != std::rend(vorn::facts::namedPaints); ++paint) {
+    vorn::OverlayText line = vorn::paintLine({paint->name, glm::vec4(paint->colour, 50.0f)}, size.width);
+    line.y = baseline;
+    vorn::drawTexts(*hud, line);
+    vorn::drawShapes(*hud, vorn::paintLineSymbol(hud->glyphs, line, paint->colour));
+    baseline += 34;
+  }
+  const tm_test::Image colour = capture({0.0f, 0.0f, 170.0f, 180.0f}, size);
+  tm_test::Image both = colour;
+  both.width = 2 * colour.width;
+  both.rgb.clear();
+  for (int y = 0; y < colour.height; ++y) {
+    for (int x = 0; x < colour.width; ++x) {
+      const tm_test::Image::Rgb p = colour.pixel(x, y);
+      both.rgb.insert(both.rgb.end(), {static_cast<std::uint8_t>(p.r), static_cast<std::uint8_t>(p.g),
+                                       static_cast<std::uint8_t>(p.b)});
+    }
+    for (int x = 0; x < colour.width; ++x) {
+      const tm_test::Image::Rgb p = colour.pixel(x, y);
+      const auto grey = static_cast<std::uint8_t>(std::lround(0.299 * p.r + 0.587 * p.g + 0.114 * p.b));
+      both.rgb.insert(both.rgb.end(), {grey, grey, grey});
+    }
+  }
+  EXPECT_TRUE(both.savePng(std::string(directory) + "/colour-symbols.png"));
+}
+
+// The settings screen keeps on screen at every size a player uses, its rows clear of
+// each other; a click on a row's arrows means that row and that step, and at the
+// smallest size text recognition reads its rows back.
+TEST_F(OverlayLinesTest, TheSettingsScreenFitsEverySizeAndItsArrowsAreWhereTheyAreDrawn) {
+  const auto boxOf = [this](const vorn::OverlayText& text) {
+    return vorn::lineBox(hud->glyphs, text.text, text.x, text.y, text.scale);
+  };
+  vorn::Settings settings;
+  settings.name = "Sixteen letters.";
+  const Size sizes[] = {{320, 240}, {800, 600}, {1280, 720}, {1600, 1200}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    const vorn::SettingsScreenLayout layout = vorn::settingsScreenLayout(hud->glyphs, settings, 2, size.width, size.height);
+    for (std::size_t i = 0; i < layout.texts.size(); ++i) {
+      const vorn::PixelBox box = boxOf(layout.texts[i]);
+      const std::string& text = layout.texts[i].text;
+      EXPECT_GE(box.left, 0.0f) << text;
+      EXPECT_GE(box.bottom, 0.0f) << text;
+      EXPECT_LE(box.right, static_cast<float>(size.width)) << text;
+      EXPECT_LE(box.top, static_cast<float>(size.height)) << text;
+      EXPECT_GE(layout.texts[i].scale * vorn::kOverlayFontPixels, vorn::kSmallestTextPixels - 0.01) << text;
+      for (std::size_t j = i + 1; j < layout.texts.size(); ++j) {
+        const vorn::PixelBox other = boxOf(layout.texts[j]);
+        EXPECT_FALSE(box.left < other.right && other.left < box.right && box.bottom < other.top &&
+                     other.bottom < box.top)
+            << text << " / " << layout.texts[j].text;
+      }
+    }
+    // Each row's "<" and ">" as drawn (texts are label, "<", value, ">" per row with
+    // arrows), clicked at their middles.
+    ASSERT_EQ(layout.rows.size(), vorn::settingTable().size());
+    for (std::size_t row = 0; row < layout.rows.size(); ++row) {
+      if (!layout.rows[row].arrows) continue;
+      for (const char* arrow : {"<", ">"}) {
+        const auto drawn = std::find_if(layout.texts.begin(), layout.texts.end(), [&](const vorn::OverlayText& t) {
+          return t.text == arrow && size.height - t.y > layout.rows[row].top && size.height - t.y <= layout.rows[row].bottom;
+        });
+        ASSERT_NE(drawn, layout.texts.end()) << "row " << row << " has no " << arrow;
+        const vorn::PixelBox box = boxOf(*drawn);
+        const vorn::SettingsClick click =
+            vorn::settingsClickAt(layout, 0.5 * (box.left + box.right), size.height - 0.5 * (box.bottom + box.top));
+        EXPECT_EQ(click.row, static_cast<int>(row)) << arrow;
+        EXPECT_EQ(click.step, std::string(arrow) == "<" ? -1 : 1) << "row " << row;
+      }
+    }
+    if (size.width == 320) {
+      useSize(&size);
+      fill(glm::vec3(0.63f, 0.86f, 0.46f));  // grass behind the dimming
+      vorn::drawShapes(*hud, {layout.backdrop});
+      vorn::drawTexts(*hud, layout.texts);
+      for (const vorn::OverlayText& text : layout.texts) {
+        if (text.text != "Field of view" && text.text != "Mouse sensitivity" && text.text != "Settings") continue;
+        const tm_test::Image image = capture(boxOf(text), size);
+        EXPECT_EQ(image.readText(0, 0, image.width, image.height, bytes(text.colour)), text.text);
       }
     }
   }
