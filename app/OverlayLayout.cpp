@@ -179,7 +179,8 @@ OverlayText pausedSettingsHint(int width, int height) {
 
 OverlayText titleSettingsHint(const GlyphTable& glyphs, const OverlayTexts& controls, int width) {
   const OverlayText& last = controls.back();
-  return centredRows(glyphs, {kSettingsHint}, last.y - rowSpacing(last.scale), last.scale, kWhite, width).front();
+  return centredRows(glyphs, {kSettingsHint}, last.y - rowSpacing(last.scale) * 3 / 2, last.scale, kWhite, width)
+      .front();
 }
 
 void updateHitCue(HitCue& cue, float seconds, const GameEvents& events) {

@@ -72,7 +72,7 @@ OverlayText pressEnterText(int width, int height);     // from 15 s
 // The controls a game needs, in white below "Press Enter to continue!": one line,
 // centred, broken between controls onto more rows where the drawing area is too narrow.
 OverlayTexts controlsTexts(const GlyphTable& glyphs, int width, int height);
-// One row below the controls (controlsTexts' rows), centred alike: "Settings: press O".
+// Half a row apart below the controls (controlsTexts' rows), centred alike: "Settings: press O".
 OverlayText titleSettingsHint(const GlyphTable& glyphs, const OverlayTexts& controls, int width);
 // `parts` joined by `separator` into rows while a row fits `room` pixels at `scale`; a part
 // wider than the room stands alone.

@@ -3,7 +3,6 @@
 #include <GL/glew.h>
 
 #include <iostream>
-#include <iterator>
 
 #include "app/GameState.h"
 #include "app/Overlay.h"
@@ -13,9 +12,6 @@
 namespace vorn {
 
 namespace {
-
-constexpr Key kArrowKeys[] = {Key::Up, Key::Down, Key::Left, Key::Right};
-enum Arrow { kUp, kDown, kLeft, kRight };
 
 SettingsScreenLayout layoutOf(Game& game) {
   return settingsScreenLayout(game.scene.overlay->glyphs, game.settings, game.settingsScreen.selected,
@@ -42,11 +38,8 @@ void putSettingsIntoEffect(Game& game) {
 
 void openSettingsOnO(Game& game) {
   if (!keyLetGo(game.platform, Key::O)) return;
-  SettingsScreenState& screen = game.settingsScreen;
-  screen.open = true;
-  // Whatever is held as it opens acts only once let go and pressed again.
-  for (bool& held : screen.arrowsHeld) held = true;
-  screen.buttonHeld = true;
+  game.settingsScreen.open = true;
+  game.settingsScreen.buttonHeld = false;
 }
 
 void drawSettingsScreen(Game& game) {
@@ -62,24 +55,23 @@ void drawSettingsScreen(Game& game) {
 void handleSettingsScreen(Game& game) {
   SettingsScreenState& screen = game.settingsScreen;
   Platform& platform = game.platform;
-  // Both asked every pass, so that neither press is left for the screen that follows.
+  // Every key asked every pass, so that no press is left for the screen that follows.
   const bool escape = keyLetGo(platform, Key::Escape);
   const bool p = keyLetGo(platform, Key::P);
-  bool pressed[std::size(kArrowKeys)];
-  for (std::size_t i = 0; i < std::size(kArrowKeys); ++i) {
-    const bool down = platform.keyPressed(kArrowKeys[i]);
-    pressed[i] = down && !screen.arrowsHeld[i];
-    screen.arrowsHeld[i] = down;
-  }
+  const bool up = keyLetGo(platform, Key::Up);
+  const bool down = keyLetGo(platform, Key::Down);
+  const bool left = keyLetGo(platform, Key::Left);
+  const bool right = keyLetGo(platform, Key::Right);
+  // A click counts where the button is let go, as on any screen's buttons.
   const bool button = platform.fireButtonPressed();
-  const bool click = button && !screen.buttonHeld;
+  const bool click = !button && screen.buttonHeld;
   screen.buttonHeld = button;
 
   const std::vector<SettingInfo>& table = settingTable();
   const int rows = static_cast<int>(table.size());
-  if (pressed[kUp]) screen.selected = (screen.selected + rows - 1) % rows;
-  if (pressed[kDown]) screen.selected = (screen.selected + 1) % rows;
-  int step = (pressed[kRight] ? 1 : 0) - (pressed[kLeft] ? 1 : 0);
+  if (up) screen.selected = (screen.selected + rows - 1) % rows;
+  if (down) screen.selected = (screen.selected + 1) % rows;
+  int step = (right ? 1 : 0) - (left ? 1 : 0);
   if (click) {
     const CursorPosition cursor = platform.cursorPosition();
     const SettingsClick target = settingsClickAt(layoutOf(game), cursor.x, cursor.y);

@@ -1,7 +1,7 @@
 #pragma once
 // The settings screen, and what each setting does to the game. The screen opens with O
 // (let go) on the pause screen and on the title's "Press Enter to continue!", over what
-// that screen shows; the arrow keys or clicks on "<" and ">" change a setting, which takes
+// that screen shows; the arrow keys or clicks on "<" and ">" (let go) change a setting, which takes
 // effect at once (a paused view behind it turns by the new rate, widens with the field of
 // view) and is kept in settings.ini; Escape or P (let go) goes back.
 //
@@ -12,13 +12,13 @@ namespace vorn {
 
 struct Game;
 
-// Where the screen is: open or not, its selected row, and the keys and button it saw
-// held in the previous pass (a change needs a new press).
+// Where the screen is: open or not, its selected row, and whether the fire button was
+// down in the previous pass. Keys and clicks act when let go, as the game's other
+// switches do: a press seen by one pass and its release by a later one act once.
 struct SettingsScreenState {
   bool open = false;
   int selected = 0;
-  bool arrowsHeld[4] = {false, false, false, false};  // Up, Down, Left, Right
-  bool buttonHeld = true;
+  bool buttonHeld = false;
 };
 
 // Puts game.settings into effect where they are kept rather than read every frame: the

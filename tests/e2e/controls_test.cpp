@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <glm/trigonometric.hpp>
 #include <memory>
 #include <thread>
 
@@ -14,8 +13,7 @@
 #include "base/Facts.h"
 #include "support/GameSession.h"
 #include "support/GameSteps.h"
-#include "tests/autoplayer/Aim.h"
-#include "tests/autoplayer/LevelMap.h"
+#include "ViewReading.h"
 #include "tests/autoplayer/ScreenReader.h"
 #include "view/Camera.h"
 
@@ -42,20 +40,6 @@ void sleepFor(double seconds) { std::this_thread::sleep_for(Seconds(seconds)); }
 
 class ControlsTest : public tm_test::GameSession {
  protected:
-  // The view once the player's body has come to rest: two screens a game second apart
-  // (a culled-count line between them) that match.
-  Image settledView() {
-    Image previous;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      if (game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(30), game->lines().size()) < 0) break;
-      Image current = screenshot();
-      if (previous.width > 0 && current.meanDifference(previous) < 0.3) return current;
-      previous = std::move(current);
-    }
-    ADD_FAILURE() << "the view never came to rest";
-    return previous;
-  }
-
   // The square of `half` pixels around the centre of the view, captured alone: quick
   // enough to catch a cue that shows for a quarter of a second.
   Image centre(int half = 40) { return x->capture(window, kWidth / 2 - half, kHeight / 2 - half, 2 * half, 2 * half); }
@@ -79,28 +63,6 @@ class ControlsTest : public tm_test::GameSession {
     return seen;
   }
 };
-
-// How far the view is turned from the start view, as the skyline against the night sky
-// tells it: the yaw shift that lays the skyline seen onto the level's, and the mean
-// elevation left over once it is laid (near zero when the pitch is level).
-struct SkylineMatch {
-  float yawOff = 0.0f, elevationOff = 0.0f;
-  size_t columns = 0;
-};
-SkylineMatch matchStartSkyline(const Image& image) {
-  const autoplayer::LevelMap level = autoplayer::LevelMap::load(
-      std::string(TM_RUN_DIR) + "/" + vorn::facts::treePath(vorn::facts::assetFiles.levelModel));
-  const autoplayer::Skyline skyline = autoplayer::Skyline::seenFrom(level, vorn::facts::startPose.playerBody);
-  const autoplayer::Bearing start{glm::radians(vorn::facts::startPose.yawDegrees), 0.0f};
-  const auto seen = kScreen.skylineSeen(image, start);
-  SkylineMatch match;
-  match.columns = seen.size();
-  if (seen.empty()) return match;
-  match.yawOff = skyline.bestShift(seen);
-  for (const auto& [yaw, elevation] : seen) match.elevationOff += elevation - skyline.at(yaw + match.yawOff);
-  match.elevationOff /= static_cast<float>(seen.size());
-  return match;
-}
 
 // Work that keeps both cores busy for as long as it lives: a spinning thread and a
 // second game, in a game of its own on a display of its own.
@@ -156,7 +118,7 @@ TEST_F(ControlsTest, AGameStartsAtTheStartViewWhereverThePointerWasAndTurnsByEve
 
   const Image start = settledView();
   saveScreenshot(start, "start-view-pointer-off-centre");
-  const SkylineMatch startMatch = matchStartSkyline(start);
+  const tm_test::SkylineMatch startMatch = tm_test::matchSkyline(start, tm_test::startBearing());
   ASSERT_GE(startMatch.columns, 40u) << "no skyline in view";
   // The skyline is matched from the player's spawn point, a few units from where the eye
   // rests, which leaves a degree or two; a game turned by the pointer's offset would be

@@ -73,14 +73,18 @@ TEST_F(GameTest, TitleLettersThenLoadingThenEnterStartsAGameOnlyWhenHeld) {
   EXPECT_EQ(loading.countNear(160, 250, 200, 302, {255, 255, 0}, 40), 0);
 
   ASSERT_TRUE(waitForPressEnter());
-  // Below "Press Enter to continue!", the controls a game needs, in one white line.
+  // Below "Press Enter to continue!", the controls a game needs, in one white line, and
+  // below them the way to the settings.
   const Image pressEnter = screenshot();
   saveScreenshot(pressEnter, "press-enter");
   // Text recognition hears the gaps between words unevenly: the letters are compared.
-  std::string controls = pressEnter.readText(0, kHeight / 2 + 20, kWidth, kHeight * 7 / 10, {255, 255, 255});
-  controls.erase(std::remove_if(controls.begin(), controls.end(), [](char c) { return std::isspace(c); }),
-                 controls.end());
-  EXPECT_EQ(controls, "Move:WASDLook:mouseShoot:leftbuttonColour:wheelor1-5Pause:PQuit:Esc");
+  const auto letters = [&](int top, int bottom) {
+    std::string text = pressEnter.readText(0, top, kWidth, bottom, {255, 255, 255});
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(c); }), text.end());
+    return text;
+  };
+  EXPECT_EQ(letters(kHeight / 2 + 20, kHeight * 62 / 100), "Move:WASDLook:mouseShoot:leftbuttonColour:wheelor1-5Pause:PQuit:Esc");
+  EXPECT_EQ(letters(kHeight * 62 / 100, kHeight * 7 / 10), "Settings:pressO");
   // A tap released between two frames is not taken.
   x->pointAt(window, kWidth / 2, kHeight / 2);
   const size_t before = game->lines().size();

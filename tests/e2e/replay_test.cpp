@@ -37,26 +37,6 @@ class ReplayTest : public tm_test::GameSession {
     }
     return {};
   }
-
-  // Waits until the game has been through a whole second of its own: the once-a-second
-  // console line twice.
-  void waitForAGameSecond() {
-    game->drain();
-    for (int line = 0; line < 2; ++line)
-      game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(10), game->lines().size());
-  }
-
-  // The view once it has stood still for a second of the game: two screenshots nearly
-  // the same with a game second between them; empty when it never settles.
-  Image settledView() {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-      const Image before = screenshot();
-      waitForAGameSecond();
-      const Image after = screenshot();
-      if (autoplayer::ScreenReader::viewDifference(before, after) < 0.5) return after;
-    }
-    return {};
-  }
 };
 
 TEST_F(ReplayTest, ARecordedGamePlaysBackLineForLineAndAsATimedemo) {

@@ -82,6 +82,25 @@ Image GameSession::turnUntil(int dx, int dy, const std::function<bool(const Imag
   return waitForScreen(shows, timeout);
 }
 
+void GameSession::waitForAGameSecond() {
+  game->drain();
+  for (int line = 0; line < 2; ++line)
+    game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(10), game->lines().size());
+}
+
+Image GameSession::settledView() {
+  // Squares whose pixels moved by more than a level, of the view's: a turn of a pixel
+  // changes most of them.
+  constexpr double kStillShare = 0.05;
+  for (int attempt = 0; attempt < 10 && game->running(); ++attempt) {
+    const Image before = screenshot();
+    waitForAGameSecond();
+    Image after = screenshot();
+    if (after.changedShare(before, 16, 1.0) < kStillShare) return after;
+  }
+  return {};
+}
+
 bool GameSession::waitForPressEnter(Seconds timeout) {
   return waitForScreen(showsPressEnter, timeout).width > 0;
 }

@@ -35,6 +35,13 @@ class GameSession : public E2eTest {
   void launchIntoGame(std::vector<std::string> arguments = {}, std::map<std::string, std::string> environment = {});
 
   Image screenshot() { return x->capture(window); }
+  // Waits until the game has been through a whole second of its own: the once-a-second
+  // culled-count line twice.
+  void waitForAGameSecond();
+  // The view once it has stood still for a game second: two screenshots a game second
+  // apart in which hardly a square changed (the countdown's digits and the arrow to the
+  // cube may); empty when it never settles.
+  Image settledView();
   // Takes screenshots until `shows` is true of one (returned) or the time runs out
   // (an empty image).
   Image waitForScreen(const std::function<bool(const Image&)>& shows, Seconds timeout);
