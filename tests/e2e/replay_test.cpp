@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "base/Facts.h"
@@ -40,8 +41,18 @@ class ReplayTest : public tm_test::GameSession {
 };
 
 TEST_F(ReplayTest, ARecordedGamePlaysBackLineForLineAndAsATimedemo) {
-  launchIntoGame();
+  // Played with a wider view than the camera's own (shots go where the view's centre
+  // points, whatever its width); replayed by a viewer whose own settings turn faster,
+  // the other way up and wider still, which a replay does not play with.
+  launchIntoGame({"--set", "field_of_view=75"});
   ASSERT_FALSE(HasFatalFailure());
+  std::string pattern = (fs::temp_directory_path() / "tm-replay-viewer-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path viewer = pattern;
+  fs::create_directories(viewer / "teblin-marquo");
+  std::ofstream(viewer / "teblin-marquo" / "settings.ini")
+      << "mouse_sensitivity = 3\ninvert_y = 1\nfield_of_view = 100\n";
+  const std::map<std::string, std::string> viewerSettings = {{"XDG_CONFIG_HOME", viewer.string()}};
   ASSERT_GT(settledView().width, 0) << "the player never came to rest";
 
   // Green, by the wheel in both directions: yellow, blue, brown, green.
@@ -81,7 +92,7 @@ TEST_F(ReplayTest, ARecordedGamePlaysBackLineForLineAndAsATimedemo) {
 
   // At the recorded pace, in a window of the recorded size; what the viewer types is
   // not the game's.
-  startGame({"--replay", recordingPath()});
+  startGame({"--replay", recordingPath()}, viewerSettings);
   window = tm_test::awaitTitledWindow(*x, *game, Seconds(90));
   ASSERT_NE(window, 0u);
   int width = 0, height = 0;
@@ -102,7 +113,7 @@ TEST_F(ReplayTest, ARecordedGamePlaysBackLineForLineAndAsATimedemo) {
   EXPECT_EQ(game->lines(), recorded);
 
   // As fast as it goes: the same lines, then the timedemo's.
-  startGame({"--timedemo", recordingPath()});
+  startGame({"--timedemo", recordingPath()}, viewerSettings);
   ASSERT_EQ(game->waitForExit(Seconds(180)), 0) << game->transcript();
   std::vector<std::string> timed = game->lines();
   ASSERT_FALSE(timed.empty());
@@ -110,6 +121,7 @@ TEST_F(ReplayTest, ARecordedGamePlaysBackLineForLineAndAsATimedemo) {
   std::cout << timed.back() << ", recording " << fs::file_size(recordingPath()) << " bytes" << std::endl;
   timed.pop_back();
   EXPECT_EQ(timed, recorded);
+  fs::remove_all(viewer);
 }
 
 // ---- damaged and foreign recordings ----------------------------------------------------
