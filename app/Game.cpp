@@ -27,11 +27,13 @@ Game::~Game() = default;
 namespace {
 
 // The settings of this run: the file's, then --set's overrides, then for a replay the
-// settings of play the recorded run had, so that it plays out the same.
+// settings of play the recorded run had, so that it plays out the same. A timedemo draws
+// as fast as it can, whatever the display's refresh.
 Settings settingsOfThisRun(const SettingsFile& file, const Invocation& invocation, const GameRecording& recording) {
   Settings settings = file.settings();
   for (const std::string& assignment : invocation.settingOverrides) overrideSetting(settings, assignment);
   if (isPlayback(invocation.mode)) applyPlaySettingLines(settings, recording.replayedPlaySettings());
+  if (invocation.mode == RecordingMode::Timedemo) settings.vsync = false;
   return settings;
 }
 

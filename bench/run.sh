@@ -17,7 +17,9 @@
 # The network's bytes per player and the match server's CPU time are measured over
 # TM_BENCH_NET_SECONDS (default 10) each.
 # Last, a whole game recorded by the automated player is played back as a timedemo at
-# 800 x 600 and 1280 x 720 (TM_BENCH_TIMEDEMO_ROUNDS runs each, default 3).
+# 800 x 600 and 1280 x 720 (TM_BENCH_TIMEDEMO_ROUNDS runs each, default 3), and one at
+# 1600 x 1200 with the render scale at 1.0, 0.75 and 0.5, side by side in each round.
+# Every game here plays with the game's own settings, not those of whoever runs it.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -57,6 +59,7 @@ build_baseline "$baseline_commit" "$baseline_tree" "$baseline_build"
 build_baseline "$frame_test_commit" "$frame_test_tree" "$frame_test_build"
 
 mkdir -p "$results"
+export XDG_CONFIG_HOME="$build_dir/player" XDG_DATA_HOME="$build_dir/player"
 # Both builds read the level from this build's run tree, so they meet the same bodies.
 cd "$build_dir/run"
 run() {  # run NAME BINARY FILTER [MORE OPTIONS]
@@ -186,4 +189,20 @@ timedemo() {  # timedemo WIDTH HEIGHT
   done
 }
 { timedemo 800 600; timedemo 1280 720; } | tee "$results/timedemo.txt"
+
+# The render scale's price and gain: the 1600 x 1200 game played back with the 3D view
+# drawn at each scale, the scales taking turns within a round so that they meet the same
+# machine. One line per run: the scale and the timedemo's line.
+render_scale_timedemos() {
+  local recording="$results/game-1600x1200.tmr"
+  "$build_dir/tests/teblin-autoplayer" --dir "$build_dir/run" --width 1600 --height 1200 --record "$recording" \
+    >"$results/game-1600x1200.autoplayer.txt" || true
+  for _ in $(seq "$timedemo_rounds"); do
+    for scale in 1.0 0.75 0.5; do
+      echo "render_scale $scale: $(xvfb-run -a -s '-screen 0 1600x1200x24' \
+        "$build_dir/teblin-marquo" --set "render_scale=$scale" --timedemo "$recording" | tail -1)"
+    done
+  done
+}
+render_scale_timedemos | tee "$results/render_scale.txt"
 echo "Results in $results"

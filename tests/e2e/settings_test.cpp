@@ -52,6 +52,34 @@ class SettingsTest : public tm_test::GameSession {
     return settledView();
   }
 
+  // P, then O: the settings screen over the paused view.
+  void openSettings() {
+    x->holdKey("p", Seconds(0.2));
+    const vorn::OverlayText pausedLine = vorn::pausedText(kWidth, kHeight);
+    const auto showsPaused = [&](const Image& image) {
+      return image.countNear(pausedLine.x, kHeight - pausedLine.y - 30, kWidth, kHeight - pausedLine.y, {255, 255, 0},
+                             30) > 300;
+    };
+    const Image paused = waitForScreen(showsPaused, Seconds(10));
+    ASSERT_GT(paused.width, 0) << "P showed no pause";
+    x->holdKey("o", Seconds(0.2));
+    ASSERT_GT(waitForScreen([&](const Image& image) { return image.changedShare(paused) > 0.3; }, Seconds(10)).width, 0)
+        << "O opened no settings screen";
+  }
+
+  // Down `rows` times on the settings screen. Each key acts when let go; the next press
+  // waits for the highlight to move, which shows that the game saw the key let go (two
+  // presses between two looks would be one).
+  void moveDown(int rows) {
+    for (int row = 0; row < rows; ++row) {
+      const Image before = screenshot();
+      x->holdKey("Down", Seconds(0.2));
+      ASSERT_GT(waitForScreen([&](const Image& image) { return image.meanDifference(before) > 0.02; }, Seconds(10)).width,
+                0)
+          << "Down moved no highlight";
+    }
+  }
+
   fs::path folder;
 };
 
@@ -153,28 +181,10 @@ TEST_F(SettingsTest, TheSettingsScreenHalvesTheRenderScaleAtOnceAndTheFileKeepsI
 
   // P, then O, opens the screen over the paused view; Down four times reaches the render
   // scale, Left twice halves it.
-  x->holdKey("p", Seconds(0.2));
-  const vorn::OverlayText pausedLine = vorn::pausedText(kWidth, kHeight);
-  const auto showsPaused = [&](const Image& image) {
-    return image.countNear(pausedLine.x, kHeight - pausedLine.y - 30, kWidth, kHeight - pausedLine.y, {255, 255, 0}, 30) > 300;
-  };
-  const Image paused = waitForScreen(showsPaused, Seconds(10));
-  ASSERT_GT(paused.width, 0) << "P showed no pause";
-  x->holdKey("o", Seconds(0.2));
-  ASSERT_GT(waitForScreen([&](const Image& image) { return image.changedShare(paused) > 0.3; }, Seconds(10)).width, 0)
-      << "O opened no settings screen";
-  // Each key acts when let go; the next press waits for the highlight to move, which
-  // shows that the game saw the key let go (two presses between two looks are one).
-  for (int row = 0; row < 4; ++row) {
-    const Image before = screenshot();
-    x->holdKey("Down", Seconds(0.2));
-    ASSERT_GT(waitForScreen([&](const Image& image) { return image.meanDifference(before) > 0.02; }, Seconds(10)).width,
-              0)
-        << "Down moved no highlight";
-  }
+  ASSERT_NO_FATAL_FAILURE(openSettings());
+  ASSERT_NO_FATAL_FAILURE(moveDown(4));
   ASSERT_GE(pressAndHear(*x, *game, "Left", "Settings: render_scale = 0.75"), 0) << game->transcript();
   ASSERT_GE(pressAndHear(*x, *game, "Left", "Settings: render_scale = 0.5"), 0) << game->transcript();
-  saveScreenshot(screenshot(), "settings");
   EXPECT_EQ(vorn::readSettingsText(readFile(settingsFile()), "settings.ini").settings.renderScale, 0.5f)
       << "the change was not kept at once";
 
@@ -193,8 +203,31 @@ TEST_F(SettingsTest, TheSettingsScreenHalvesTheRenderScaleAtOnceAndTheFileKeepsI
   EXPECT_GT(before, 0.02) << "no points line";
   EXPECT_NEAR(after, before, 0.2 * before) << "the overlay was drawn at the smaller size too";
 
+  // The screen again, where it was left: two rows down, the daylight sky on; back in
+  // the game, the view's top is sky blue where the night was black.
+  ASSERT_NO_FATAL_FAILURE(openSettings());
+  ASSERT_NO_FATAL_FAILURE(moveDown(2));
+  const Image skyOff = screenshot();
+  ASSERT_GE(pressAndHear(*x, *game, "Right", "Settings: sky = 1"), 0) << game->transcript();
+  saveScreenshot(waitForScreen([&](const Image& image) { return image.meanDifference(skyOff) > 0.02; }, Seconds(10)),
+                 "settings");
+  x->holdKey("Escape", Seconds(0.2));
+  x->holdKey("p", Seconds(0.2));
+  const Image daylight = settledView();
+  ASSERT_GT(daylight.width, 0);
+  saveScreenshot(daylight, "daylight-sky");
+  int blue = 0;
+  for (int y = 40; y < 90; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const Image::Rgb p = daylight.pixel(x, y);
+      blue += p.b > 150 && p.b > p.r + 30;
+    }
+  EXPECT_GT(blue, kWidth * 50 * 9 / 10) << "no daylight sky at the top of the view";
+
   EXPECT_EQ(tm_test::endWithEscape(*x, *game, window, Seconds(30)), 0);
-  EXPECT_EQ(vorn::readSettingsText(readFile(settingsFile()), "settings.ini").settings.renderScale, 0.5f);
+  const vorn::Settings kept = vorn::readSettingsText(readFile(settingsFile()), "settings.ini").settings;
+  EXPECT_EQ(kept.renderScale, 0.5f);
+  EXPECT_TRUE(kept.sky);
 }
 
 }  // namespace
