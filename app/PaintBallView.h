@@ -1,7 +1,8 @@
 #pragma once
 // Paint balls in flight, drawn on request (F6): every live shot as a lit sphere of its
-// own radius, at its physics position, in the colour it was fired with. Drawn after the
-// frame's colour hits, so a ball that has just painted a mesh is not drawn again.
+// own radius, at its physics position, in the colour it was fired with. A ball leaves
+// the world at the step it touches something, so one that has just painted a mesh is
+// not drawn again.
 // Leaves the scene program's uniforms as it found them: the rest of the picture stays
 // exactly as without it. Does nothing while the setting is off.
 #include <glm/vec3.hpp>
