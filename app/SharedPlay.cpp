@@ -42,8 +42,8 @@ net::PaintIndex paintOf(glm::vec3 colour) {
   return net::kPaintCount - 1;
 }
 
-// The player's name when the command line gives none: the login name, when it can be
-// shown to others.
+// The player's name when neither the command line nor the settings give one: the login
+// name, when it can be shown to others.
 std::string defaultName() {
   const char* login = std::getenv("USER");
   const std::string name = login ? login : "";

@@ -310,9 +310,11 @@ class Player {
   bool select(const std::string& colour) {
     for (int click = 0; click < 6; ++click) {
       pump(2 * frame());
+      // A result screen first: in a large window its yellow lines reach where the paint
+      // line is read, and would read as a colour.
+      if (resultShown()) return false;
       const std::string shown = screen_.selectedColour(capture());
       if (shown == colour) return true;
-      if (shown.empty() && resultShown()) return false;
       x_->wheelUp();
       for (int wait = 0; wait < 10 && screen_.selectedColour(capture()) == shown; ++wait) pump(0.1);
     }
@@ -324,8 +326,8 @@ class Player {
   // line tells, and the press is made again.
   bool fire(const std::string& colour) {
     for (int attempt = 0; attempt < 3; ++attempt) {
+      if (resultShown()) return false;
       const Image before = capture();
-      if (screen_.selectedColour(before).empty() && resultShown()) return false;
       x_->buttonDown(kFireButton);
       pump(2 * frame());
       x_->buttonUp(kFireButton);

@@ -139,7 +139,8 @@ std::optional<ScreenReader::Result> ScreenReader::readResult(const Image& image)
   const int yellowBottom = image.countNear(w / 10, h * 3 / 4 - h / 10, w, h * 3 / 4 + 4, kYellow, 50);
   if (yellowTop < 200 || yellowBottom < 150) return std::nullopt;
   Result result;
-  result.text = image.readText(w / 10 - 10, h / 2 - h / 10, w, h / 2 + 8, kYellow, 40);
+  // Down to below the descenders ("g"), which grow with the window.
+  result.text = image.readText(w / 10 - 10, h / 2 - h / 10, w, h / 2 + h / 60, kYellow, 40);
   if (result.text.find("Congratulations") != std::string::npos) {
     result.won = true;
   } else if (result.text.find("lost") == std::string::npos) {
