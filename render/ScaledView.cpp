@@ -36,7 +36,8 @@ ScaledView::ScaledView() = default;
 ScaledView::~ScaledView() { releaseAll(); }
 
 ScaledView::ScaledView(ScaledView&& other) noexcept
-    : program(std::move(other.program)),
+    : windowMultisampled(other.windowMultisampled),
+      program(std::move(other.program)),
       vertexArray(std::exchange(other.vertexArray, 0)),
       framebuffer(std::exchange(other.framebuffer, 0)),
       colour(std::exchange(other.colour, 0)),
@@ -46,6 +47,7 @@ ScaledView::ScaledView(ScaledView&& other) noexcept
 ScaledView& ScaledView::operator=(ScaledView&& other) noexcept {
   if (this != &other) {
     releaseAll();
+    windowMultisampled = other.windowMultisampled;
     program = std::move(other.program);
     vertexArray = std::exchange(other.vertexArray, 0);
     framebuffer = std::exchange(other.framebuffer, 0);
@@ -73,12 +75,17 @@ void ScaledView::releaseAll() {
 }
 
 void ScaledView::begin(int width, int height) {
-  if (!program) {
-    program = std::make_unique<Shader>(Shader::Sources{kPictureVertexSource, kPictureFragmentSource});
-    program->link();
-    glGenVertexArrays(1, &vertexArray);
-  }
   if (width != size[0] || height != size[1]) {
+    if (framebuffer == 0) {  // the first picture: the window's framebuffer is bound
+      GLint sampleBuffers = 0;
+      glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+      windowMultisampled = sampleBuffers > 0;
+    }
+    if (windowMultisampled && !program) {
+      program = std::make_unique<Shader>(Shader::Sources{kPictureVertexSource, kPictureFragmentSource});
+      program->link();
+      glGenVertexArrays(1, &vertexArray);
+    }
     releasePicture();
     GLint boundTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
@@ -107,9 +114,17 @@ void ScaledView::begin(int width, int height) {
 }
 
 void ScaledView::end(int windowWidth, int windowHeight) {
+  if (!windowMultisampled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size[0], size[1], 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, windowWidth, windowHeight);
+  if (windowMultisampled) drawPicture();
+}
 
+void ScaledView::drawPicture() {
   GLint previousProgram = 0, previousTexture = 0, previousUnit = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
   glGetIntegerv(GL_ACTIVE_TEXTURE, &previousUnit);

@@ -1,10 +1,11 @@
 #pragma once
 // The 3D view drawn smaller than the window and stretched over it: a framebuffer of its
 // own (a colour texture and a depth buffer) that the world is drawn into at a fraction
-// of the window's size, then drawn over the whole window as one picture with linear
-// filtering. What is drawn after it (the overlay) goes straight to the window at full
-// sharpness. (A stretching copy of framebuffers would fail on a window whose framebuffer
-// is multisampled, as drivers that force smoothing make it; a drawn picture never does.)
+// of the window's size, then stretched over the whole window with linear filtering.
+// What is drawn after it (the overlay) goes straight to the window at full sharpness.
+// The stretch is a copy of framebuffers, the cheaper way; on a window whose framebuffer
+// is multisampled (as drivers that force smoothing make it), where that copy is an
+// error, the picture is drawn as a textured triangle instead.
 //
 // Owns its framebuffer, texture, depth buffer, program and vertex array; move-only.
 // Needs a current GL context for its whole life. A default-constructed view owns nothing
@@ -29,7 +30,7 @@ class ScaledView {
   // Draws from here into a picture of width x height pixels (made, or made anew when the
   // size changed): binds it, sets the viewport to it and clears its colour and depth.
   void begin(int width, int height);
-  // Draws the picture over the window's drawing area of windowWidth x windowHeight and
+  // Stretches the picture over the window's drawing area of windowWidth x windowHeight and
   // draws to the window again, with the viewport set to all of it. Leaves the program,
   // texture unit 0, the depth test, face culling and the polygon mode as it found them.
   void end(int windowWidth, int windowHeight);
@@ -40,7 +41,9 @@ class ScaledView {
  private:
   void releasePicture();
   void releaseAll();
-  std::unique_ptr<Shader> program;  // made with the first picture
+  void drawPicture();
+  bool windowMultisampled = false;  // asked with the first picture
+  std::unique_ptr<Shader> program;  // only for a multisampled window
   GLuint vertexArray = 0;
   GLuint framebuffer = 0;
   GLuint colour = 0;  // texture
