@@ -9,16 +9,6 @@ namespace vorn {
 
 namespace {
 
-// One triangle that covers the view, at the far plane, from the vertex number alone.
-const char* const kSkyVertexSource = R"(#version 330 core
-out vec2 clip_xy;
-void main() {
-  vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-  clip_xy = corner * 2.0 - 1.0;
-  gl_Position = vec4(clip_xy, 1.0, 1.0);
-}
-)";
-
 // The direction each pixel looks in, from the inverse of the view and projection; the
 // colour from how high it looks and how near the sun.
 const char* const kSkyFragmentSource = R"(#version 330 core
@@ -43,7 +33,7 @@ void main() {
 
 }  // namespace
 
-SkyView::SkyView() : program(Shader::Sources{kSkyVertexSource, kSkyFragmentSource}) {
+SkyView::SkyView() : program(Shader::Sources{Shader::wholeViewVertexSource, kSkyFragmentSource}) {
   program.link();
   inverseViewProjLocation = glGetUniformLocation(program.program, "inverse_view_proj");
   towardSunLocation = glGetUniformLocation(program.program, "toward_sun");

@@ -8,22 +8,13 @@ namespace vorn {
 
 namespace {
 
-// One triangle over the whole viewport, reading the picture across it.
-const char* const kPictureVertexSource = R"(#version 330 core
-out vec2 picture_uv;
-void main() {
-  vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-  picture_uv = corner;
-  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-// Opaque: the picture replaces what is under it, whatever alpha its translucent water left.
+// The picture across the whole viewport, opaque: it replaces what is under it, whatever
+// alpha its translucent water left.
 const char* const kPictureFragmentSource = R"(#version 330 core
-in vec2 picture_uv;
+in vec2 clip_xy;
 uniform sampler2D picture;
 out vec4 fragment_color;
-void main() { fragment_color = vec4(texture(picture, picture_uv).rgb, 1.0); }
+void main() { fragment_color = vec4(texture(picture, clip_xy * 0.5 + 0.5).rgb, 1.0); }
 )";
 
 }  // namespace
@@ -82,7 +73,7 @@ void ScaledView::begin(int width, int height) {
       windowMultisampled = sampleBuffers > 0;
     }
     if (windowMultisampled && !program) {
-      program = std::make_unique<Shader>(Shader::Sources{kPictureVertexSource, kPictureFragmentSource});
+      program = std::make_unique<Shader>(Shader::Sources{Shader::wholeViewVertexSource, kPictureFragmentSource});
       program->link();
       glGenVertexArrays(1, &vertexArray);
     }

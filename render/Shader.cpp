@@ -28,6 +28,15 @@ template <class FetchLog>
 
 }  // namespace
 
+const char* const Shader::wholeViewVertexSource = R"(#version 330 core
+out vec2 clip_xy;
+void main() {
+  vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  clip_xy = corner * 2.0 - 1.0;
+  gl_Position = vec4(clip_xy, 1.0, 1.0);
+}
+)";
+
 Shader::Shader(const char* vertexPath, const char* fragmentPath) {
   createProgram();
   vertexShader = compileFile(vertexPath, GL_VERTEX_SHADER);

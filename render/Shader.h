@@ -19,6 +19,10 @@ class Shader {
     const char* fragment;
   };
   explicit Shader(Sources sources);
+  // A vertex stage for a pass over the whole viewport: one triangle, drawn with
+  // glDrawArrays(GL_TRIANGLES, 0, 3) from an empty vertex array, at the far plane; it
+  // hands the fragment stage `clip_xy`, the fragment's place in clip space (-1..1).
+  static const char* const wholeViewVertexSource;
   ~Shader();
   Shader(const Shader&) = delete;
   Shader& operator=(const Shader&) = delete;
