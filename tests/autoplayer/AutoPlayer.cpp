@@ -229,9 +229,10 @@ class Player {
   // Whether the won or lost screen shows. The first time it does, says what it reads
   // (and a shared match's final table) and keeps its screenshot; it stays up until the
   // player leaves.
-  bool resultShown() {
+  bool resultShown() { return result_ || resultShownIn(capture()); }
+  // The same, read from a screenshot already taken.
+  bool resultShownIn(const Image& image) {
     if (result_) return true;
-    const Image image = capture();
     result_ = screen_.readResult(image);
     if (!result_) return false;
     say("the result screen reads \"" + result_->text + "\", then \"" + result_->summary + "\"");
@@ -312,8 +313,9 @@ class Player {
       pump(2 * frame());
       // A result screen first: in a large window its yellow lines reach where the paint
       // line is read, and would read as a colour.
-      if (resultShown()) return false;
-      const std::string shown = screen_.selectedColour(capture());
+      const Image image = capture();
+      if (resultShownIn(image)) return false;
+      const std::string shown = screen_.selectedColour(image);
       if (shown == colour) return true;
       x_->wheelUp();
       for (int wait = 0; wait < 10 && screen_.selectedColour(capture()) == shown; ++wait) pump(0.1);
@@ -326,8 +328,8 @@ class Player {
   // line tells, and the press is made again.
   bool fire(const std::string& colour) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-      if (resultShown()) return false;
       const Image before = capture();
+      if (resultShownIn(before)) return false;
       x_->buttonDown(kFireButton);
       pump(2 * frame());
       x_->buttonUp(kFireButton);

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 
 #include "base/Facts.h"
 #include "support/GameSession.h"
 #include "support/GameSteps.h"
+#include "support/ScratchDir.h"
 #include "tests/autoplayer/ScreenReader.h"
 
 namespace {
@@ -46,13 +46,11 @@ TEST_F(ReplayTest, ARecordedGamePlaysBackLineForLineAndAsATimedemo) {
   // the other way up and wider still, which a replay does not play with.
   launchIntoGame({"--set", "field_of_view=75"});
   ASSERT_FALSE(HasFatalFailure());
-  std::string pattern = (fs::temp_directory_path() / "tm-replay-viewer-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path viewer = pattern;
-  fs::create_directories(viewer / "teblin-marquo");
-  std::ofstream(viewer / "teblin-marquo" / "settings.ini")
+  const tm_test::ScratchDir viewer("tm-replay-viewer");
+  ASSERT_FALSE(viewer.path().empty());
+  fs::create_directories(viewer.path() / "teblin-marquo");
+  std::ofstream(viewer.path() / "teblin-marquo" / "settings.ini")
       << "mouse_sensitivity = 3\ninvert_y = 1\nfield_of_view = 100\n";
-  const std::map<std::string, std::string> viewerSettings = {{"XDG_CONFIG_HOME", viewer.string()}};
   ASSERT_GT(settledView().width, 0) << "the player never came to rest";
 
   // Green, by the wheel in both directions: yellow, blue, brown, green.
@@ -91,8 +89,9 @@ TEST_F(ReplayTest, ARecordedGamePlaysBackLineForLineAndAsATimedemo) {
   ASSERT_FALSE(HasFailure());
 
   // At the recorded pace, in a window of the recorded size; what the viewer types is
-  // not the game's.
-  startGame({"--replay", recordingPath()}, viewerSettings);
+  // not the game's. The viewer's settings from here on.
+  playerFolder = viewer.path().string();
+  startGame({"--replay", recordingPath()});
   window = tm_test::awaitTitledWindow(*x, *game, Seconds(90));
   ASSERT_NE(window, 0u);
   int width = 0, height = 0;
@@ -113,7 +112,7 @@ TEST_F(ReplayTest, ARecordedGamePlaysBackLineForLineAndAsATimedemo) {
   EXPECT_EQ(game->lines(), recorded);
 
   // As fast as it goes: the same lines, then the timedemo's.
-  startGame({"--timedemo", recordingPath()}, viewerSettings);
+  startGame({"--timedemo", recordingPath()});
   ASSERT_EQ(game->waitForExit(Seconds(180)), 0) << game->transcript();
   std::vector<std::string> timed = game->lines();
   ASSERT_FALSE(timed.empty());
@@ -121,7 +120,6 @@ TEST_F(ReplayTest, ARecordedGamePlaysBackLineForLineAndAsATimedemo) {
   std::cout << timed.back() << ", recording " << fs::file_size(recordingPath()) << " bytes" << std::endl;
   timed.pop_back();
   EXPECT_EQ(timed, recorded);
-  fs::remove_all(viewer);
 }
 
 // ---- damaged and foreign recordings ----------------------------------------------------
@@ -144,16 +142,9 @@ class RecordedTitleTest : public tm_test::E2eTest {
  protected:
   void SetUp() override {
     E2eTest::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "tm-replay-faults-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    fs::copy(fs::path(TM_RUN_DIR) / vorn::facts::assetTree.directory, folder / vorn::facts::assetTree.directory,
-             fs::copy_options::recursive);
-  }
-  void TearDown() override {
-    E2eTest::TearDown();
-    std::error_code ignored;
-    if (!folder.empty()) fs::remove_all(folder, ignored);
+    ASSERT_FALSE(folder.path().empty());
+    fs::copy(fs::path(TM_RUN_DIR) / vorn::facts::assetTree.directory,
+             folder.path() / vorn::facts::assetTree.directory, fs::copy_options::recursive);
   }
 
   // Made once per test process and removed with it: the title sequence until the game
@@ -188,12 +179,12 @@ class RecordedTitleTest : public tm_test::E2eTest {
   void play(const std::string& option, const std::string& recording) {
     tm_test::GameProcess::Options options;
     options.display = display->name();
-    options.workingDirectory = folder.string();
+    options.workingDirectory = folder.path().string();
     options.arguments = {option, recording};
     game = std::make_unique<tm_test::GameProcess>(options);
   }
 
-  fs::path folder;
+  const tm_test::ScratchDir folder{"tm-replay-faults"};
 };
 
 TEST_F(RecordedTitleTest, EscapeOrTheCloseControlEndsAReplayEarly) {
@@ -260,9 +251,9 @@ TEST_P(ReplayFaultTest, EndsWithItsReasonAndStatusOne) {
   const FaultCase& c = GetParam();
   const std::string& source = sourceRecording();
   ASSERT_FALSE(source.empty()) << "no recording to damage: " << (game ? game->transcript() : "");
-  const fs::path file = folder / "game.tmr";
+  const fs::path file = folder.path() / "game.tmr";
   fs::copy_file(source, file);
-  damage(file, folder / vorn::facts::assetTree.directory, c.damage);
+  damage(file, folder.path() / vorn::facts::assetTree.directory, c.damage);
 
   play("--timedemo", file.string());
   EXPECT_EQ(game->waitForExit(Seconds(120)), 1) << "128 + n is signal n\n" << game->transcript();

@@ -14,6 +14,7 @@
 #include "app/Settings.h"
 #include "support/GameSession.h"
 #include "support/GameSteps.h"
+#include "support/ScratchDir.h"
 #include "ViewReading.h"
 #include "view/Camera.h"
 
@@ -25,24 +26,15 @@ using tm_test::Seconds;
 
 class SettingsTest : public tm_test::GameSession {
  protected:
+  // Every game here keeps its settings in this test's folder.
   void SetUp() override {
     GameSession::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "tm-settings-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    ASSERT_FALSE(folder.path().empty());
+    playerFolder = folder.path().string();
     fs::create_directories(settingsFile().parent_path());
   }
-  void TearDown() override {
-    GameSession::TearDown();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
 
-  fs::path settingsFile() const { return folder / "teblin-marquo" / "settings.ini"; }
-  // The game, keeping its settings in this test's folder.
-  void launchWithSettings(std::vector<std::string> arguments = {}) {
-    launchIntoGame(std::move(arguments), {{"XDG_CONFIG_HOME", folder.string()}, {"XDG_DATA_HOME", folder.string()}});
-  }
+  fs::path settingsFile() const { return folder.path() / "teblin-marquo" / "settings.ini"; }
 
   // Turns by (dx, dy) pixels of mouse motion and returns the view once it stands still.
   Image turnAndSettle(int dx, int dy, const Image& from) {
@@ -80,7 +72,7 @@ class SettingsTest : public tm_test::GameSession {
     }
   }
 
-  fs::path folder;
+  const tm_test::ScratchDir folder{"tm-settings-e2e"};
 };
 
 std::string readFile(const fs::path& path) {
@@ -97,7 +89,7 @@ TEST_F(SettingsTest, ASettingsFileTurnsTheViewFasterTheOtherWayUpAndByEveryPixel
                                    "invert_y = 1\n"
                                    "raw_mouse = 0\n"
                                    "field_of_view = 300\n";
-  launchWithSettings();
+  launchIntoGame();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_GE(game->waitForExactLine("settings.ini line 5: field_of_view 300 is out of range (50 to 110); using 65",
                                    Seconds(0)),
@@ -174,7 +166,7 @@ Image shrunk(const Image& image, int factor) {
 }
 
 TEST_F(SettingsTest, TheSettingsScreenHalvesTheRenderScaleAtOnceAndTheFileKeepsIt) {
-  launchWithSettings();
+  launchIntoGame();
   ASSERT_FALSE(HasFatalFailure());
   const Image sharp = settledView();
   ASSERT_GT(sharp.width, 0) << "the player never came to rest";

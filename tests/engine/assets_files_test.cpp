@@ -17,7 +17,7 @@
 
 #include "base/Facts.h"
 #include "support/RunProgram.h"
-#include "tests/gl/ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "tools/assets/AssetTree.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "audio/SoundClip.h"
 #include "base/Facts.h"
-#include "tests/gl/ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "tools/assets/Sounds.h"
 
 namespace {

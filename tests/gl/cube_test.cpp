@@ -2,10 +2,10 @@
 #include <memory>
 #include <vector>
 
-#include "gl/ScratchDir.h"
 #include "render/Cube.h"
 #include "render/Shader.h"
 #include "support/GlTest.h"
+#include "support/ScratchDir.h"
 
 namespace {
 

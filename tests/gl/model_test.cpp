@@ -13,12 +13,12 @@
 
 #include "gl/FixtureImages.h"
 #include "gl/SceneProgram.h"
-#include "gl/ScratchDir.h"
 #include "render/Model.h"
 #include "render/MeshRules.h"
 #include "render/RenderSettings.h"
 #include "view/Frustum.h"
 #include "support/GlTest.h"
+#include "support/ScratchDir.h"
 
 namespace {
 

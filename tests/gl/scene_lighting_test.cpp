@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "gl/FixtureImages.h"
-#include "gl/ScratchDir.h"
 #include "app/RenderPasses.h"
 #include "base/Facts.h"
 #include "render/Cube.h"
@@ -16,6 +15,7 @@
 #include "render/Texture.h"
 #include "view/Frustum.h"
 #include "support/GlTest.h"
+#include "support/ScratchDir.h"
 
 using vorn::facts::assetFiles;
 using vorn::facts::depthUniforms;

@@ -8,9 +8,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "gl/ScratchDir.h"
 #include "render/Shader.h"
 #include "support/GlTest.h"
+#include "support/ScratchDir.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "gl/FixtureImages.h"
-#include "gl/ScratchDir.h"
 #include "render/Texture.h"
 #include "render/WidePath.h"
 #include "support/GlTest.h"
+#include "support/ScratchDir.h"
 
 namespace {
 

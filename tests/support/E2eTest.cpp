@@ -24,6 +24,7 @@ GameProcess& E2eTest::startGame(std::vector<std::string> arguments,
   options.arguments = std::move(arguments);
   options.display = display->name();
   options.environment = std::move(environment);
+  options.playerFolder = playerFolder;
   game = std::make_unique<GameProcess>(options);
   return *game;
 }

@@ -23,6 +23,9 @@ class E2eTest : public ::testing::Test {
 
   // The test display's screen, WIDTHxHEIGHTxDEPTH: a fixture may set another before SetUp.
   std::string screen = XvfbDisplay::kScreen;
+  // Where the games started from here keep the player's settings and best game; empty:
+  // each game a scratch folder of its own (see GameProcess::Options::playerFolder).
+  std::string playerFolder;
   std::unique_ptr<XvfbDisplay> display;
   std::unique_ptr<XSession> x;
   std::unique_ptr<GameProcess> game;

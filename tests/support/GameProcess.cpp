@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,10 +18,7 @@ using Clock = std::chrono::steady_clock;
 
 GameProcess::GameProcess(const Options& options) {
   std::string playerFolder = options.playerFolder;
-  if (playerFolder.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tm-player-XXXXXX").string();
-    if (mkdtemp(pattern.data())) playerFolder = scratchPlayerFolder_ = pattern;
-  }
+  if (playerFolder.empty()) playerFolder = scratchPlayerFolder_.emplace("tm-player").path().string();
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return;
   const pid_t self = getpid();
@@ -64,8 +60,6 @@ GameProcess::~GameProcess() {
   }
   if (stdoutFd_ >= 0) close(stdoutFd_);
   if (stderrFd_ >= 0) close(stderrFd_);
-  std::error_code ignored;
-  if (!scratchPlayerFolder_.empty()) std::filesystem::remove_all(scratchPlayerFolder_, ignored);
 }
 
 void GameProcess::reap(bool block) {

@@ -2,9 +2,12 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+#include "support/ScratchDir.h"
 
 namespace tm_test {
 
@@ -64,7 +67,8 @@ class GameProcess {
   bool readSome(int timeoutMs);
   void reap(bool block);
 
-  std::string scratchPlayerFolder_;  // made for a game without a player folder of its own
+  // Made for a game without a player folder of its own; removed after the game ends.
+  std::optional<ScratchDir> scratchPlayerFolder_;
   pid_t pid_ = -1;
   int stdoutFd_ = -1;
   int stderrFd_ = -1;

@@ -3,11 +3,12 @@
 #include "app/BestScore.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ TEST(BestScore, TheFileReadsBackAndADamagedOneIsNone) {
 // A run's file: none yet, a first game that scored is the best and kept, a worse one is
 // not; a damaged file is said once and the next game starts it afresh.
 TEST(BestScore, AGameThatBeatsTheBestIsKept) {
-  std::string pattern = (fs::temp_directory_path() / "tm-best-test-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path path = fs::path(pattern) / "teblin-marquo" / "best.txt";
+  const tm_test::ScratchDir scratch("tm-best-test");
+  ASSERT_FALSE(scratch.path().empty());
+  const fs::path path = scratch.path() / "teblin-marquo" / "best.txt";
   std::ostringstream console;
   {
     vorn::BestScoreFile file(path.string(), console);
@@ -57,7 +58,6 @@ TEST(BestScore, AGameThatBeatsTheBestIsKept) {
   EXPECT_NE(console.str().find("best.txt cannot be read"), std::string::npos) << console.str();
   EXPECT_TRUE(damaged.offer({100, 200}));
   EXPECT_EQ(vorn::BestScoreFile(path.string(), console).best()->points, 100);
-  fs::remove_all(pattern);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "platform/RecordingFormat.h"
 #include "platform/RecordingPlatform.h"
 #include "platform/ReplayPlatform.h"
-#include "tests/gl/ScratchDir.h"
+#include "support/ScratchDir.h"
 
 namespace {
 

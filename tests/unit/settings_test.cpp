@@ -14,26 +14,12 @@
 
 #include "app/CommandLine.h"
 #include "base/UserFiles.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
 using vorn::Settings;
 namespace fs = std::filesystem;
-
-// A scratch folder of the test's own, removed at its end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tm-settings-test-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::permissions(path, fs::perms::owner_all, ignored);
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
 
 std::string fileText(const fs::path& path) {
   std::ifstream in(path);
@@ -171,18 +157,18 @@ TEST(SettingsFile, LivesInTheXdgFoldersOrBelowHome) {
 // A write replaces the whole file at once or not at all: folders are made on the way, no
 // new file is left beside it, and a write that fails leaves the old file as it was.
 TEST(SettingsFile, IsWrittenAtomically) {
-  ScratchFolder scratch;
-  const fs::path file = scratch.path / "deep" / "teblin-marquo" / "settings.ini";
+  const tm_test::ScratchDir scratch("tm-settings-test");
+  const fs::path file = scratch.path() / "deep" / "teblin-marquo" / "settings.ini";
   EXPECT_EQ(vorn::writeFileAtomically(file.string(), "first\n"), "");
   EXPECT_EQ(vorn::writeFileAtomically(file.string(), "second\n"), "");
   EXPECT_EQ(fileText(file), "second\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 
   // The rename cannot replace a folder: the write fails and removes its new file.
-  const fs::path folderInTheWay = scratch.path / "in-the-way";
+  const fs::path folderInTheWay = scratch.path() / "in-the-way";
   fs::create_directories(folderInTheWay / "x");
   EXPECT_NE(vorn::writeFileAtomically(folderInTheWay.string(), "text"), "");
-  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 2);
 
   if (geteuid() != 0) {  // root writes anywhere
     fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
@@ -195,8 +181,8 @@ TEST(SettingsFile, IsWrittenAtomically) {
 // The run's file: read with its problems said, a change kept in it (not a --set
 // override), and a file that cannot be written said once. A replay keeps nothing.
 TEST(SettingsFile, KeepsTheScreensChangesAndSaysOnceWhenItCannot) {
-  ScratchFolder scratch;
-  const fs::path path = scratch.path / "teblin-marquo" / "settings.ini";
+  const tm_test::ScratchDir scratch("tm-settings-test");
+  const fs::path path = scratch.path() / "teblin-marquo" / "settings.ini";
   fs::create_directories(path.parent_path());
   std::ofstream(path) << "volume = 0.5\nfield_of_view = 20\n";
   std::ostringstream console;
@@ -216,7 +202,7 @@ TEST(SettingsFile, KeepsTheScreensChangesAndSaysOnceWhenItCannot) {
 
   // A file in the folder's place cannot be replaced by a rename: said once, not twice.
   std::ostringstream failing;
-  vorn::SettingsFile blocked((scratch.path / "teblin-marquo").string(), true, failing);
+  vorn::SettingsFile blocked((scratch.path() / "teblin-marquo").string(), true, failing);
   blocked.keep(*vorn::findSetting("sky"), current);
   blocked.keep(*vorn::findSetting("vsync"), current);
   const std::string said = failing.str();

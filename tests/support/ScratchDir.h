@@ -6,12 +6,13 @@
 
 namespace tm_test {
 
-// A fresh directory under the system's temporary directory for the fixture files one
-// test makes; removed with everything in it when the object goes.
+// A fresh directory under the system's temporary directory, <prefix>-XXXXXX, for the
+// files one test or one game makes; removed with everything in it when the object goes,
+// whatever ended the test.
 class ScratchDir {
  public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "teblin-XXXXXX").string();
+  explicit ScratchDir(const std::string& prefix = "teblin") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (mkdtemp(pattern.data())) path_ = pattern;
   }
   ~ScratchDir() {
@@ -21,6 +22,7 @@ class ScratchDir {
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 
+  // Empty when no directory could be made.
   const std::filesystem::path& path() const { return path_; }
 
   // Writes `text` to the file `name` inside the directory and returns its full path.
