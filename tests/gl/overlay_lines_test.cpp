@@ -283,39 +283,97 @@ TEST_F(OverlayLinesTest, TheColourSymbolsAreToldApartInGreyOnEveryGround) {
   }
 }
 
-// With TM_SCREENSHOT_DIR set: the five paint lines with their symbols over grass, as the
-// game draws them at 800 x 600, in colour and beside it in grey (the README's picture).
-TEST_F(OverlayLinesTest, PictureOfTheColourSymbols) {
-  const char* directory = std::getenv("TM_SCREENSHOT_DIR");
-  if (!directory || !*directory) GTEST_SKIP() << "TM_SCREENSHOT_DIR is not set";
-  const Size size{800, 600};
-  useSize(&size);
-  fill(glm::vec3(0.63f, 0.86f, 0.46f));
-  int baseline = 20;
-  for (auto paint = std::rbegin(vorn::facts::namedPaints); paint != std::rend(vorn::facts::namedPaints); ++paint) {
-    vorn::OverlayText line = vorn::paintLine({paint->name, glm::vec4(paint->colour, 50.0f)}, size.width);
-    line.y = baseline;
-    vorn::drawTexts(*hud, line);
-    vorn::drawShapes(*hud, vorn::paintLineSymbol(hud->glyphs, line, paint->colour));
-    baseline += 34;
-  }
-  const tm_test::Image colour = capture({0.0f, 0.0f, 170.0f, 180.0f}, size);
-  tm_test::Image both = colour;
-  both.width = 2 * colour.width;
-  both.rgb.clear();
-  for (int y = 0; y < colour.height; ++y) {
-    for (int x = 0; x < colour.width; ++x) {
-      const tm_test::Image::Rgb p = colour.pixel(x, y);
-      both.rgb.insert(both.rgb.end(), {static_cast<std::uint8_t>(p.r), static_cast<std::uint8_t>(p.g),
-                                       static_cast<std::uint8_t>(p.b)});
+// The five paint lines with colour symbols over grass, as the game draws them: each
+// symbol stands just after its line's plate, clear of its letters and inside the drawing
+// area, about as tall as the line's capitals and level with them, at every size. With
+// TM_SCREENSHOT_DIR set, the 800 x 600 lines are saved in colour and beside it in grey
+// (the README's picture).
+TEST_F(OverlayLinesTest, EachPaintLinesSymbolStandsJustAfterItsLineAndLevelWithItsCapitals) {
+  const glm::vec3 grass(0.63f, 0.86f, 0.46f);
+  for (const Size& size : kSizes) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    useSize(&size);
+    // The lines stacked from the bottom, apart, drawn once without their symbols and once
+    // with them: the symbols are what differs.
+    std::vector<vorn::OverlayText> lines;
+    int baseline = size.height / 30;
+    for (auto paint = std::rbegin(vorn::facts::namedPaints); paint != std::rend(vorn::facts::namedPaints); ++paint) {
+      vorn::OverlayText line = vorn::paintLine({paint->name, glm::vec4(paint->colour, 50.0f)}, size.width);
+      line.y = baseline;
+      lines.push_back(line);
+      baseline += static_cast<int>(std::ceil(1.7 * vorn::kOverlayFontPixels * line.scale));
     }
-    for (int x = 0; x < colour.width; ++x) {
-      const tm_test::Image::Rgb p = colour.pixel(x, y);
-      const auto grey = static_cast<std::uint8_t>(std::lround(0.299 * p.r + 0.587 * p.g + 0.114 * p.b));
-      both.rgb.insert(both.rgb.end(), {grey, grey, grey});
+    const vorn::PixelBox area{0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)};
+    const auto draw = [&](bool symbols) {
+      fill(grass);
+      for (const vorn::OverlayText& line : lines) {
+        vorn::drawTexts(*hud, line);
+        if (symbols) vorn::drawShapes(*hud, vorn::paintLineSymbol(hud->glyphs, line, line.colour));
+      }
+      return capture(area, size);
+    };
+    const tm_test::Image without = draw(false);
+    const tm_test::Image with = draw(true);
+    const auto differs = [&](int x, int y) {
+      const tm_test::Image::Rgb a = without.pixel(x, y), b = with.pixel(x, y);
+      return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+    };
+    for (const vorn::OverlayText& line : lines) {
+      SCOPED_TRACE(line.text);
+      const vorn::PixelBox plate = plateOf(line).box;
+      const float capitals = static_cast<float>(vorn::kSymbolToCapitals * vorn::kOverlayFontPixels * line.scale);
+      // Image rows run from the top; the area's pixels from the bottom.
+      const auto row = [&](float fromBottom) { return size.height - static_cast<int>(std::lround(fromBottom)); };
+      // Nothing of the symbol on the line's plate, where its letters are.
+      int onPlate = 0;
+      for (int y = row(plate.top) + 1; y < row(plate.bottom) - 1; ++y)
+        for (int x = static_cast<int>(plate.left) + 1; x < static_cast<int>(plate.right) - 1; ++x) onPlate += differs(x, y);
+      EXPECT_EQ(onPlate, 0) << "the symbol covers the line";
+      // Right of the plate, within a line's height: the symbol.
+      const int bandLeft = static_cast<int>(plate.right), bandRight = static_cast<int>(plate.right + 3.0f * capitals);
+      ASSERT_LE(bandRight, size.width) << "no room for the symbol";
+      int left = size.width, right = -1, top = size.height, bottom = -1;
+      for (int y = row(plate.top); y < row(plate.bottom); ++y)
+        for (int x = bandLeft; x < bandRight; ++x)
+          if (differs(x, y)) {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+          }
+      ASSERT_GE(right, 0) << "no symbol after the line";
+      // About as tall and as wide as the capitals (a star's points and a diamond's corners
+      // reach a little further, the rim adds a pixel or two each side).
+      const float tall = static_cast<float>(bottom - top + 1), wide = static_cast<float>(right - left + 1);
+      EXPECT_GE(tall, 0.7f * capitals);
+      EXPECT_LE(tall, 1.6f * capitals + 3.0f);
+      EXPECT_GE(wide, 0.7f * capitals);
+      EXPECT_LE(wide, 1.6f * capitals + 3.0f);
+      // Level with the capitals: its middle a little above the baseline, not below it or
+      // over the line above.
+      const float middleAboveBaseline =
+          static_cast<float>(size.height) - static_cast<float>(top + bottom) / 2.0f - static_cast<float>(line.y);
+      EXPECT_NEAR(middleAboveBaseline, 0.45f * capitals, 0.2f * capitals + 1.5f);
     }
+    if (size.width != 800) continue;
+    const char* directory = std::getenv("TM_SCREENSHOT_DIR");
+    if (!directory || !*directory) continue;
+    const tm_test::Image colour = capture({0.0f, 0.0f, 170.0f, 180.0f}, size);
+    tm_test::Image both = colour;
+    both.width = 2 * colour.width;
+    both.rgb.clear();
+    for (int y = 0; y < colour.height; ++y) {
+      for (int x = 0; x < colour.width; ++x) {
+        const tm_test::Image::Rgb p = colour.pixel(x, y);
+        both.rgb.insert(both.rgb.end(), {static_cast<std::uint8_t>(p.r), static_cast<std::uint8_t>(p.g),
+                                         static_cast<std::uint8_t>(p.b)});
+      }
+      for (int x = 0; x < colour.width; ++x) {
+        const tm_test::Image::Rgb p = colour.pixel(x, y);
+        const auto grey = static_cast<std::uint8_t>(std::lround(0.299 * p.r + 0.587 * p.g + 0.114 * p.b));
+        both.rgb.insert(both.rgb.end(), {grey, grey, grey});
+      }
+    }
+    EXPECT_TRUE(both.savePng(std::string(directory) + "/colour-symbols.png"));
   }
-  EXPECT_TRUE(both.savePng(std::string(directory) + "/colour-symbols.png"));
 }
 
 // The settings screen keeps on screen at every size a player uses, its rows clear of
