@@ -64,16 +64,21 @@ BestScoreFile::BestScoreFile(std::string path, std::ostream& console) : filePath
   if (filePath.empty()) return;
   const FileRead file = readSmallFile(filePath, kMaxFileBytes);
   if (file.missing) return;
-  if (file.error.empty()) kept = readBestScoreText(file.text);
+  if (!file.mayReplace()) {
+    mayWrite = false;
+    console << kFileName << " cannot be read (" << filePath << ": " << file.error
+            << "); the best game starts afresh and is not kept this run, so that the file stays as it is" << std::endl;
+    return;
+  }
+  kept = readBestScoreText(file.text);
   if (!kept)
-    console << kFileName << " cannot be read (" << filePath << ": " << (file.error.empty() ? "damaged" : file.error)
-            << "); the best game starts afresh" << std::endl;
+    console << kFileName << " cannot be read (" << filePath << ": damaged); the best game starts afresh" << std::endl;
 }
 
 bool BestScoreFile::offer(const BestScore& game) {
   if (game.points <= 0 || (kept && !beats(game, *kept))) return false;
   kept = game;
-  if (filePath.empty()) return true;
+  if (filePath.empty() || !mayWrite) return true;
   const std::string problem = writeFileAtomically(filePath, bestScoreText(game));
   if (!problem.empty() && !failureSaid) {
     failureSaid = true;

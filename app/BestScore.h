@@ -30,18 +30,22 @@ std::string bestScoreLine(const BestScore& best);
 class BestScoreFile {
  public:
   // Reads `path` (empty: nowhere to keep one). A missing file is no best yet; a damaged
-  // one is said once on `console` and started afresh.
+  // one is said once on `console` and started afresh. One that cannot be read whole (not
+  // a regular file, not readable, too large) is said once too, started afresh, and never
+  // written this run: what it holds is not known, so it stays as it is.
   BestScoreFile(std::string path, std::ostream& console);
 
   const std::optional<BestScore>& best() const { return kept; }
   // A finished game alone: when it scored and beats the best so far, it is the best and
-  // is written (a file that cannot be written is said once); returns whether it was.
+  // is written unless the file is left as it is (a file that cannot be written is said
+  // once); returns whether it was the best.
   bool offer(const BestScore& game);
 
  private:
   std::string filePath;
   std::ostream& console;
   std::optional<BestScore> kept;
+  bool mayWrite = true;
   bool failureSaid = false;
 };
 

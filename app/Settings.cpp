@@ -45,6 +45,45 @@ bool readNumber(const std::string& text, float& value) {
 
 std::string defaultValueText(const SettingInfo& setting) { return settingValueText(Settings{}, setting); }
 
+// The lines of `text` without their '\n': after a last line end comes an empty one, so
+// that joining them with '\n' gives the text back.
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return lines;
+    start = end + 1;
+  }
+}
+
+// One line of settings.ini: nothing to read (blank, or a comment), "key = value" with
+// both sides trimmed, or neither.
+struct FileLine {
+  enum class Kind { Nothing, Assignment, Other };
+  Kind kind = Kind::Nothing;
+  std::string text;  // trimmed
+  std::string key, value;
+};
+
+FileLine readFileLine(std::string_view raw) {
+  FileLine line;
+  line.text = trimmed(raw);
+  if (line.text.empty() || line.text[0] == '#' || line.text[0] == ';') return line;
+  const std::size_t equals = line.text.find('=');
+  if (equals == std::string::npos) {
+    line.kind = FileLine::Kind::Other;
+    return line;
+  }
+  line.kind = FileLine::Kind::Assignment;
+  line.key = trimmed(std::string_view(line.text).substr(0, equals));
+  line.value = trimmed(std::string_view(line.text).substr(equals + 1));
+  return line;
+}
+
+// `text` in double quotes as the console may show it.
+std::string quoted(std::string_view text) { return "\"" + printableExcerpt(text) + "\""; }
+
 }  // namespace
 
 // ---- one setting ---------------------------------------------------------------------
@@ -101,7 +140,7 @@ std::string settingRangeText(const SettingInfo& setting) {
 }
 
 std::string setSetting(Settings& settings, const SettingInfo& setting, const std::string& value) {
-  const std::string refused = std::string(setting.key) + " " + value;
+  const std::string refused = std::string(setting.key) + " " + printableExcerpt(value);
   switch (setting.kind) {
     case Kind::Number: {
       float number = 0.0f;
@@ -117,7 +156,7 @@ std::string setSetting(Settings& settings, const SettingInfo& setting, const std
       return "";
     case Kind::Name:
       if (!value.empty() && !net::isValidName(value))
-        return std::string(setting.key) + " \"" + value + "\" is not a name of 1 to " + settingRangeText(setting);
+        return std::string(setting.key) + " " + quoted(value) + " is not a name of 1 to " + settingRangeText(setting);
       settings.name = value;
       return "";
   }
@@ -126,10 +165,10 @@ std::string setSetting(Settings& settings, const SettingInfo& setting, const std
 
 std::string overrideSetting(Settings& settings, const std::string& assignment) {
   const std::size_t equals = assignment.find('=');
-  if (equals == std::string::npos) return "\"" + assignment + "\" is not key=value";
+  if (equals == std::string::npos) return quoted(assignment) + " is not key=value";
   const std::string key = trimmed(std::string_view(assignment).substr(0, equals));
   const SettingInfo* setting = findSetting(key);
-  if (!setting) return "there is no setting called \"" + key + "\"";
+  if (!setting) return "there is no setting called " + quoted(key);
   return setSetting(settings, *setting, trimmed(std::string_view(assignment).substr(equals + 1)));
 }
 
@@ -174,7 +213,7 @@ std::string applyPlaySettingLines(Settings& settings, const std::vector<std::str
   for (const std::string& line : lines) {
     const std::size_t equals = line.find('=');
     const SettingInfo* setting = equals == std::string::npos ? nullptr : findSetting(trimmed(line.substr(0, equals)));
-    if (!setting || !setting->changesPlay) return "\"" + line + "\" is not a setting of play";
+    if (!setting || !setting->changesPlay) return quoted(line) + " is not a setting of play";
     const std::string problem = setSetting(settings, *setting, trimmed(line.substr(equals + 1)));
     if (!problem.empty()) return problem;
   }
@@ -185,27 +224,21 @@ std::string applyPlaySettingLines(Settings& settings, const std::vector<std::str
 
 SettingsRead readSettingsText(const std::string& text, const std::string& fileName) {
   SettingsRead read;
-  std::size_t lineNumber = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = trimmed(std::string_view(text).substr(start, end - start));
-    start = end + 1;
-    ++lineNumber;
-    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-    const std::string where = fileName + " line " + std::to_string(lineNumber) + ": ";
-    const std::size_t equals = line.find('=');
-    if (equals == std::string::npos) {
-      read.problems.push_back(where + "\"" + line + "\" is not key = value; ignored");
+  const std::vector<std::string_view> lines = splitLines(text);
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const FileLine line = readFileLine(lines[index]);
+    if (line.kind == FileLine::Kind::Nothing) continue;
+    const std::string where = fileName + " line " + std::to_string(index + 1) + ": ";
+    if (line.kind == FileLine::Kind::Other) {
+      read.problems.push_back(where + quoted(line.text) + " is not key = value; ignored");
       continue;
     }
-    const std::string key = trimmed(std::string_view(line).substr(0, equals));
-    const SettingInfo* setting = findSetting(key);
+    const SettingInfo* setting = findSetting(line.key);
     if (!setting) {
-      read.problems.push_back(where + "there is no setting called \"" + key + "\"; ignored");
+      read.problems.push_back(where + "there is no setting called " + quoted(line.key) + "; ignored");
       continue;
     }
-    const std::string problem = setSetting(read.settings, *setting, trimmed(std::string_view(line).substr(equals + 1)));
+    const std::string problem = setSetting(read.settings, *setting, line.value);
     if (problem.empty()) continue;
     copySetting(*setting, Settings{}, read.settings);
     const std::string fallback = defaultValueText(*setting);
@@ -229,17 +262,48 @@ std::string settingsText(const Settings& settings) {
   return text;
 }
 
+std::string settingsTextWith(const std::string& text, const std::vector<const SettingInfo*>& changed,
+                             const Settings& settings) {
+  if (text.empty()) return settingsText(settings);
+  std::vector<std::string> lines;
+  for (const std::string_view line : splitLines(text)) lines.emplace_back(line);
+  const auto endsInReturn = [](const std::string& line) { return !line.empty() && line.back() == '\r'; };
+  const bool windowsLineEnds = lines.size() > 1 && endsInReturn(lines.front());
+  for (const SettingInfo* setting : changed) {
+    std::string assignment = std::string(setting->key) + " = " + settingValueText(settings, *setting);
+    // The last line for the key is the one that counts when the file is read.
+    const auto last = std::find_if(lines.rbegin(), lines.rend(), [&](const std::string& line) {
+      const FileLine read = readFileLine(line);
+      return read.kind == FileLine::Kind::Assignment && read.key == setting->key;
+    });
+    if (last != lines.rend()) {
+      *last = assignment + (endsInReturn(*last) ? "\r" : "");
+      continue;
+    }
+    if (windowsLineEnds) assignment += '\r';
+    if (lines.back().empty()) lines.back() = assignment;
+    else lines.push_back(assignment);
+    lines.emplace_back();
+  }
+  std::string joined = lines.front();
+  for (std::size_t i = 1; i < lines.size(); ++i) joined += "\n" + lines[i];
+  return joined;
+}
+
 // ---- the file of this run ----------------------------------------------------------------
 
-SettingsFile::SettingsFile(std::string path, bool keepChanges, std::ostream& console)
-    : filePath(std::move(path)), keepChanges(keepChanges && !filePath.empty()), console(console) {
+SettingsFile::SettingsFile(std::string path, bool keepingChanges, std::ostream& console)
+    : filePath(std::move(path)), keepChanges(keepingChanges && !filePath.empty()), console(console) {
   if (filePath.empty()) return;
   const FileRead file = readSmallFile(filePath, kMaxFileBytes);
   if (file.missing) return;
-  if (!file.error.empty()) {
-    console << kFileName << " cannot be read (" << filePath << ": " << file.error << "); using the defaults"
-            << std::endl;
-    return;
+  if (!file.mayReplace()) {
+    const bool part = !file.text.empty();
+    console << kFileName << " cannot be read" << (part ? " whole" : "") << " (" << filePath << ": " << file.error
+            << "); using " << (part ? "the lines at its top" : "the defaults");
+    if (keepChanges) console << ". Changes will not be kept this run, so that the file stays as it is";
+    console << std::endl;
+    keepChanges = false;
   }
   SettingsRead read = readSettingsText(file.text, kFileName);
   for (const std::string& problem : read.problems) console << problem << std::endl;
@@ -248,8 +312,15 @@ SettingsFile::SettingsFile(std::string path, bool keepChanges, std::ostream& con
 
 void SettingsFile::keep(const SettingInfo& setting, const Settings& current) {
   copySetting(setting, current, fileSettings);
+  const bool known = std::any_of(changed.begin(), changed.end(),
+                                 [&](const SettingInfo* other) { return std::string_view(other->key) == setting.key; });
+  if (!known) changed.push_back(&setting);
   if (!keepChanges) return;
-  const std::string problem = writeFileAtomically(filePath, settingsText(fileSettings));
+  // The file as it is now, so that what the player has changed in it meanwhile stays too.
+  const FileRead file = readSmallFile(filePath, kMaxFileBytes);
+  const std::string problem = file.mayReplace()
+                                  ? writeFileAtomically(filePath, settingsTextWith(file.text, changed, fileSettings))
+                                  : file.error + "; the file is left as it is";
   if (problem.empty() || failureSaid) return;
   failureSaid = true;
   console << "Cannot keep the settings in " << filePath << ": " << problem << std::endl;

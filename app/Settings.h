@@ -86,28 +86,38 @@ struct SettingsRead {
 // and comments starting with '#' or ';'. A line that is none of these, an unknown key or
 // a value out of range is a problem named by `fileName` and the line's number
 // ("settings.ini line 4: field_of_view 300 is out of range (50 to 110); using 65"), and
-// that setting keeps its default. A later line for the same key wins.
+// that setting keeps its default. A problem quotes the file only in a short, printable
+// excerpt (see base/UserFiles). A later line for the same key wins.
 SettingsRead readSettingsText(const std::string& text, const std::string& fileName);
 // The whole file: a word on it, then every setting with its meaning and range above it.
 // An unset name is written as a comment.
 std::string settingsText(const Settings& settings);
+// `text`, the file as the player has it, with each of `changed` at its value in
+// `settings`: the last line for its key (the one that counts) is replaced, or a line is
+// added at the end. Every other line stays as it was, the player's comments and the lines
+// the game cannot use included. An empty text gives the whole file (settingsText).
+std::string settingsTextWith(const std::string& text, const std::vector<const SettingInfo*>& changed,
+                             const Settings& settings);
 
 // ---- the file of this run ----------------------------------------------------------------
 
-// settings.ini as this run uses it: read once at start-up, and rewritten whole and
-// atomically whenever the settings screen changes a setting, unless the run keeps nothing
-// (a replay, or no home folder to keep it in).
+// settings.ini as this run uses it: read once at start-up, and written atomically whenever
+// the settings screen changes a setting, unless the run keeps nothing (a replay, no home
+// folder to keep it in, or a file that could not be read whole: it is left as it is).
 class SettingsFile {
  public:
   // Reads `path` (empty: no file); each problem is a line on `console`. A missing file
-  // is no problem: the defaults, as the game plays without settings.
+  // is no problem: the defaults, as the game plays without settings. A file that cannot
+  // be read whole (not a regular file, not readable, too large) is said once, with the
+  // consequence: the defaults, or the lines at its top, and no change kept this run.
   SettingsFile(std::string path, bool keepChanges, std::ostream& console);
 
   const Settings& settings() const { return fileSettings; }
   const std::string& path() const { return filePath; }
-  // Keeps `setting` at its value in `current`, leaving the others as the file had them
-  // (a --set override is not kept unless changed on the screen). A file that cannot be
-  // written is said once.
+  // Keeps `setting` at its value in `current`: the file as it is now, with the lines of
+  // the settings changed this run set to their values (settingsTextWith); a --set override
+  // is not kept unless changed on the screen. A file that cannot be written, or that is
+  // no longer one the game can read whole, is said once, and left as it is.
   void keep(const SettingInfo& setting, const Settings& current);
 
  private:
@@ -115,6 +125,7 @@ class SettingsFile {
   bool keepChanges;
   std::ostream& console;
   Settings fileSettings;
+  std::vector<const SettingInfo*> changed;  // on the settings screen this run, entries of settingTable()
   bool failureSaid = false;
 };
 

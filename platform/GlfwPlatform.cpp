@@ -70,14 +70,6 @@ void rememberGlfwError(int code, const char* description) {
 
 constexpr const char* kNoWindow = "No window ...";
 
-// The size of the primary monitor's current mode, or 0 x 0 when there is none.
-PixelSize primaryScreenSize() {
-  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
-  const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
-  if (!mode) return {};
-  return {mode->width, mode->height};
-}
-
 }  // namespace
 
 namespace {
@@ -176,8 +168,7 @@ std::unique_ptr<GlfwPlatform> openGameWindow(const LaunchOptions& options) {
   glfwSetErrorCallback(rememberGlfwError);
   latestGlfwError.clear();
   if (!glfwInit()) failWithReason("GLFW failed :-(");
-  const PixelSize screen = primaryScreenSize();
-  const std::string sizeProblem = windowSizeProblem(options, screen.width, screen.height);
+  const std::string sizeProblem = windowSizeProblem(options);
   if (!sizeProblem.empty()) {
     std::cout << sizeProblem << std::endl;
     glfwTerminate();

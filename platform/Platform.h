@@ -26,11 +26,12 @@ struct LaunchOptions {
 };
 
 // Why the window system cannot make a window of the asked size, or an empty text when
-// it can. Width and height must be at least 1 (the window library aborts the process on
-// a negative size); a window that is not full screen must fit the screen, whose size in
-// pixels is given (0 when unknown: then only the X protocol's 16-bit limit applies, above
-// which sizes wrap around). Full screen picks the monitor's nearest mode itself.
-std::string windowSizeProblem(const LaunchOptions& options, int screenWidth, int screenHeight);
+// it can: a side below 1 (the window library aborts the process on a negative one) or,
+// for a window that is not full screen, beyond the X protocol's 16-bit sizes (larger ones
+// wrap around). Every other size is asked for, one larger than the screen too: the window
+// system or its manager may give another size, and the game lays out for the size it
+// reads (drawingAreaSize), as in full screen, which takes the monitor's nearest mode.
+std::string windowSizeProblem(const LaunchOptions& options);
 
 // How the player wants the window to work. Neither changes what the game hears from it:
 // the cursor reports motion either way, and the timer measures whatever a frame took.

@@ -11,6 +11,14 @@
 
 namespace tm_test {
 
+bool showsCrosshair(const Image& around) {
+  const Image::Rgb white{255, 255, 255};
+  const int c = around.width / 2;
+  const int whiteArms = around.countNear(c - 20, c - 2, c + 20, c + 2, white, 10) +
+                        around.countNear(c - 2, c - 20, c + 2, c + 20, white, 10);
+  return whiteArms >= 40 && around.countNear(c - 1, c - 1, c + 1, c + 1, white, 10) == 0;
+}
+
 autoplayer::Bearing startBearing() { return {glm::radians(vorn::facts::startPose.yawDegrees), 0.0f}; }
 
 SkylineMatch matchSkyline(const Image& image, autoplayer::Bearing believed) {

@@ -1,6 +1,6 @@
 #pragma once
 // Reading the game's view in end-to-end tests: where the view looks, as the skyline
-// against the night sky tells it.
+// against the night sky tells it, and the crosshair at its centre.
 #include "support/XSession.h"
 #include "tests/autoplayer/Aim.h"
 
@@ -18,5 +18,9 @@ SkylineMatch matchSkyline(const Image& image, autoplayer::Bearing believed);
 
 // The start view's bearing.
 autoplayer::Bearing startBearing();
+
+// Whether `around`, a square captured about the centre of the view, shows the crosshair:
+// its arms (white) with their dark rims, on either side of an open centre.
+bool showsCrosshair(const Image& around);
 
 }  // namespace tm_test

@@ -145,14 +145,6 @@ TEST_F(ControlsTest, AGameStartsAtTheStartViewWhereverThePointerWasAndTurnsByEve
 
 // ---- aim and hits ----------------------------------------------------------------
 
-// The crosshair's arms (white) with their dark rims, on either side of an open centre.
-bool showsCrosshair(const Image& around) {
-  const int c = around.width / 2;
-  const int whiteArms = around.countNear(c - 20, c - 2, c + 20, c + 2, kWhite, 10) +
-                        around.countNear(c - 2, c - 20, c + 2, c + 20, kWhite, 10);
-  return whiteArms >= 40 && around.countNear(c - 1, c - 1, c + 1, c + 1, kWhite, 10) == 0;
-}
-
 // The cue of a hit that scored: dark-rimmed ticks on the diagonals between the arms. A
 // rim lets a quarter of what lies under it through, so over the brightest paint it is
 // still no lighter than 64 in any channel.
@@ -176,7 +168,7 @@ TEST_F(ControlsTest, TheCrosshairShowsWhereTheShotGoesNumberKeysSelectAndEachHit
   launchIntoGame();
   const Image start = settledView();
   saveScreenshot(start, "crosshair");
-  EXPECT_TRUE(showsCrosshair(centre())) << "no crosshair at the centre of the view";
+  EXPECT_TRUE(tm_test::showsCrosshair(centre())) << "no crosshair at the centre of the view";
 
   // The number keys select the paints directly, in name order.
   for (int key = 1; key <= 5; ++key) {
@@ -214,7 +206,7 @@ TEST_F(ControlsTest, TheCrosshairShowsWhereTheShotGoesNumberKeysSelectAndEachHit
   EXPECT_GT(waitForScreen([](const Image& image) { return kScreen.pointsLineText(image) == "Points: 150"; }, Seconds(10)).width,
             0);
   // Brief: gone again while the game goes on.
-  EXPECT_TRUE(watchCentre([](const Image& image) { return !showsScoredCue(image) && showsCrosshair(image); }, Seconds(5)));
+  EXPECT_TRUE(watchCentre([](const Image& image) { return !showsScoredCue(image) && tm_test::showsCrosshair(image); }, Seconds(5)));
 }
 
 // ---- pause -----------------------------------------------------------------------
@@ -279,7 +271,7 @@ TEST_F(ControlsTest, FullScreenLaysOutForTheScreenItGetsAndTurnsByMotionAlone) {
   ASSERT_GE(enterGame(), 0);
   const Image start = settledView();
   const Image middle = x->capture(window, width / 2 - 40, height / 2 - 40, 80, 80);
-  EXPECT_TRUE(showsCrosshair(middle)) << "no crosshair at the centre of the screen";
+  EXPECT_TRUE(tm_test::showsCrosshair(middle)) << "no crosshair at the centre of the screen";
 
   x->moveBy(120, 0);
   ASSERT_GT(waitForScreen([&](const Image& image) { return image.meanDifference(start) > 5.0; }, Seconds(10)).width, 0)

@@ -1,6 +1,11 @@
-// Start-up through the real binary: the command line, the window, and the ways the
-// program ends before and after the frame loop.
-#include "support/E2eTest.h"
+// Start-up through the real binary: the command line, the window (one larger than the
+// display too), and the ways the program ends before and after the frame loop.
+#include <chrono>
+#include <thread>
+
+#include "support/GameSession.h"
+#include "support/GameSteps.h"
+#include "ViewReading.h"
 
 namespace {
 
@@ -73,9 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{{"0", "600"}, {kExecuting, "A window of 0 x 600" + kAtLeastOne, kNoWindow}, 1, 0, 0},
                       CommandLineCase{{"100000", "100000"},
                                       {kExecuting,
-                                       "A window of 100000 x 100000 pixels does not fit the screen of 1600 x 1200 pixels",
+                                       "A window of 100000 x 100000 pixels cannot be made: width and height must be at "
+                                       "most 32767",
                                        kNoWindow},
-                                      1, 0, 0}));
+                                      1, 0, 0},
+                      // Larger than the display (1600 x 1200): there is no window manager to
+                      // fit it to the screen, and the window has the size asked.
+                      CommandLineCase{{"1700", "1300"}, {kExecuting}, 0, 1700, 1300}));
 
 // The window system's own reason for a failure comes on the line before the failure's.
 void expectReasonThen(const std::vector<std::string>& lines, const std::string& failure, const std::string& reason) {
@@ -117,6 +126,37 @@ TEST_F(StartupTest, FullScreenOpensOnThePrimaryMonitor) {
   ASSERT_NE(window, 0u) << game.transcript();
   x->requestClose(window);
   EXPECT_EQ(game.waitForExit(Seconds(60)), 0);
+}
+
+// A window larger than the display opens and plays, laid out for the size it got: the
+// title's "Press Enter to continue!" on the window's middle line, the crosshair at the
+// window's centre, both away from where a layout for the screen's size would put them.
+using StartupGameTest = tm_test::GameSession;
+
+TEST_F(StartupGameTest, AWindowLargerThanTheDisplayOpensAndPlaysLaidOutForTheSizeItGot) {
+  int screenWidth = 0, screenHeight = 0;
+  x->screenSize(screenWidth, screenHeight);
+  ASSERT_NE(launch({std::to_string(screenWidth + 100), std::to_string(screenHeight + 100)}), 0u);
+  int width = 0, height = 0;
+  x->size(window, width, height);
+  ASSERT_GT(width, screenWidth) << "the window was made no larger than the display";
+  ASSERT_GT(height, screenHeight);
+
+  // Only the part on the screen can be read back.
+  const auto showsPressEnter = [&] {
+    return tm_test::showsPressEnterInPart(x->capture(window, 0, 0, screenWidth, screenHeight), width, height);
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!showsPressEnter() && game->running() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(showsPressEnter()) << "no \"Press Enter to continue!\" on the window's middle line\n"
+                                 << game->transcript();
+
+  ASSERT_GE(enterGame(), 0) << game->transcript();
+  waitForAGameSecond();
+  EXPECT_TRUE(tm_test::showsCrosshair(x->capture(window, width / 2 - 40, height / 2 - 40, 80, 80)))
+      << "no crosshair at the centre of the window";
+  EXPECT_EQ(tm_test::endWithEscape(*x, *game, window, Seconds(30)), 0);
 }
 
 }  // namespace

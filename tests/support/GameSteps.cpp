@@ -11,10 +11,12 @@ Window awaitTitledWindow(XSession& x, GameProcess& game, Seconds timeout, bool* 
   return window;
 }
 
-bool showsPressEnter(const Image& image) {
-  const int baseline = image.height - image.height / 2;
-  return image.countNear(image.width / 2, baseline - image.height / 10, image.width, baseline + 4, {255, 255, 0},
-                         60) > 200;
+bool showsPressEnter(const Image& image) { return showsPressEnterInPart(image, image.width, image.height); }
+
+bool showsPressEnterInPart(const Image& topLeft, int windowWidth, int windowHeight) {
+  const int baseline = windowHeight - windowHeight / 2;
+  return topLeft.countNear(windowWidth / 2, baseline - windowHeight / 10, windowWidth, baseline + 4, {255, 255, 0},
+                           60) > 200;
 }
 
 int holdEnterIntoGame(XSession& x, GameProcess& game, Window window, int attempts,

@@ -15,8 +15,12 @@ namespace tm_test {
 Window awaitTitledWindow(XSession& x, GameProcess& game, Seconds timeout, bool* titled = nullptr);
 
 // "Press Enter to continue!": yellow, from a fifth of the width on the middle line and
-// past the middle; the title letters have only a yellow "T" there.
+// past the middle; the title letters have only a yellow "T" there. `image` is the whole
+// window.
 bool showsPressEnter(const Image& image);
+// The same in the top-left part of a window of windowWidth x windowHeight: a window
+// larger than the screen, whose rest cannot be read.
+bool showsPressEnterInPart(const Image& topLeft, int windowWidth, int windowHeight);
 
 // Holds Enter with the pointer at the window's centre until a game runs (the
 // culled-count line appears), up to `attempts` holds of 1.5 s. Returns the index of

@@ -182,6 +182,11 @@ void XSession::size(Window window, int& width, int& height) {
   height = attributes.height;
 }
 
+void XSession::screenSize(int& width, int& height) {
+  width = DisplayWidth(display_, DefaultScreen(display_));
+  height = DisplayHeight(display_, DefaultScreen(display_));
+}
+
 Image XSession::capture(Window window) {
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(display_, window, &attributes)) return {};

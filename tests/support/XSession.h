@@ -55,6 +55,8 @@ class XSession {
   // Waits until the title equals `expected`; true when it did.
   bool waitForTitle(Window window, const std::string& expected, Seconds timeout);
   void size(Window window, int& width, int& height);
+  // The display's screen in pixels: a window larger than it can be read only in part.
+  void screenSize(int& width, int& height);
   Image capture(Window window);
   // The part of the window from (left, top), top-left origin: quick enough to watch a
   // small area frame by frame.

@@ -1,14 +1,17 @@
 // The best game alone without a window: which game is better, best.txt read and written,
-// and a damaged file said once and started afresh.
+// a damaged file said once and started afresh, and one the game cannot read whole left
+// as it is.
 #include "app/BestScore.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "support/ScratchDir.h"
+#include "unit/PlayerFileFaults.h"
 
 namespace {
 
@@ -58,6 +61,81 @@ TEST(BestScore, AGameThatBeatsTheBestIsKept) {
   EXPECT_NE(console.str().find("best.txt cannot be read"), std::string::npos) << console.str();
   EXPECT_TRUE(damaged.offer({100, 200}));
   EXPECT_EQ(vorn::BestScoreFile(path.string(), console).best()->points, 100);
+}
+
+// What the player has at best.txt, and what the game must make of it.
+struct PlayersBest {
+  const char* what;
+  tm_test::FileMaker make;
+  std::vector<std::string> said;  // on the console; PATH stands for the file's path
+  int points;                     // the best read; 0: none
+  bool kept;                      // a new best is written; else the file stays as it is
+};
+
+// The game starts with the file and a game of 3200 points beats what it read: read
+// without waiting, said once, and written (through a link to the file it names), or the
+// file not touched at all.
+void expectStartAndNewBest(const PlayersBest& c) {
+  SCOPED_TRACE(c.what);
+  const tm_test::ScratchDir scratch("tm-best-test");
+  const fs::path path = scratch.path() / "teblin-marquo" / "best.txt";
+  fs::create_directories(path.parent_path());
+  c.make(path);
+  const std::string before = tm_test::fileSnapshot(path);
+  const fs::file_type kind = fs::symlink_status(path).type();
+
+  std::ostringstream console;
+  std::unique_ptr<vorn::BestScoreFile> file;
+  EXPECT_TRUE(tm_test::finishesWithoutWaiting(
+      path, [&] { file = std::make_unique<vorn::BestScoreFile>(path.string(), console); }))
+      << "reading the file waited";
+  EXPECT_EQ(file->best() ? file->best()->points : 0, c.points);
+  EXPECT_TRUE(file->offer({3200, 60}));
+  EXPECT_TRUE(file->offer({3200, 59}));
+  EXPECT_EQ(file->best()->seconds, 59) << "the run's best, kept or not";
+
+  EXPECT_EQ(tm_test::consoleLines(console.str()), tm_test::linesAbout(path, c.said));
+  EXPECT_EQ(fs::symlink_status(path).type(), kind) << "the file was replaced by another kind";
+  if (c.kept) {
+    std::ostringstream again;
+    EXPECT_EQ(vorn::BestScoreFile(path.string(), again).best()->seconds, 59);
+  } else {
+    EXPECT_EQ(tm_test::fileSnapshot(path), before) << "a file the game could not read whole was changed";
+  }
+  EXPECT_TRUE(tm_test::newFilesLeft(scratch.path()).empty());
+}
+
+const char* const kLeft = "); the best game starts afresh and is not kept this run, so that the file stays as it is";
+
+TEST(BestScore, ADamagedFileStartsAfreshButOneTheGameCannotReadWholeIsLeftAsItIs) {
+  const std::string best = "points = 3150\nseconds = 55\n";
+  const PlayersBest cases[] = {
+      {"damaged", tm_test::fileOf("points = 3\n\x1b[2J"),
+       {"best.txt cannot be read (PATH: damaged); the best game starts afresh"}, 0, true},
+      {"larger than the bound", tm_test::fileOf(best + "# " + std::string(5000, 'x') + "\n"),
+       {std::string("best.txt cannot be read (PATH: larger than 4096 bytes") + kLeft}, 0, false},
+      {"a FIFO", tm_test::makeFifo, {std::string("best.txt cannot be read (PATH: a FIFO, not a regular file") + kLeft},
+       0, false},
+      {"a folder", tm_test::makeFolder,
+       {std::string("best.txt cannot be read (PATH: a folder, not a regular file") + kLeft}, 0, false},
+      {"a link that cannot be opened", tm_test::makeLinkToItself,
+       {std::string("best.txt cannot be read (PATH: Too many levels of symbolic links") + kLeft}, 0, false},
+      {"a byte-order mark", tm_test::fileOf("\xEF\xBB\xBF" + best), {}, 3150, true},
+      {"a link into the player's dotfiles", tm_test::linkToDotfile(best), {}, 3150, true},
+  };
+  for (const PlayersBest& c : cases) expectStartAndNewBest(c);
+}
+
+// Root reads a file of mode 000, so the case runs only for others: the table's link
+// that cannot be opened is the same failure for everyone.
+TEST(BestScore, AFileThePlayerMayNotReadIsLeftAsItIs) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may read a file of mode 000";
+  expectStartAndNewBest({"mode 000",
+                         [](const fs::path& path) {
+                           std::ofstream(path) << "points = 3150\nseconds = 55\n";
+                           fs::permissions(path, fs::perms::none);
+                         },
+                         {std::string("best.txt cannot be read (PATH: Permission denied") + kLeft}, 0, false});
 }
 
 }  // namespace

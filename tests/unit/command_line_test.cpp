@@ -60,36 +60,36 @@ TEST(CommandLine, NamesTheArgumentThatFailed) {
 
 namespace {
 
-TEST(WindowSize, OnlySizesTheWindowSystemCanShowAreAccepted) {
+TEST(WindowSize, OnlySizesTheWindowSystemCannotMakeAreRefused) {
   struct SizeCase {
     int width, height;
     bool fullscreen;
-    int screenWidth, screenHeight;
-    const char* problem;  // empty: a window can be made
+    const char* problem;  // empty: the window is asked for
   };
+  const char* const atMost = " pixels cannot be made: width and height must be at most 32767";
+  const std::string tooWide = std::string("A window of 32768 x 600") + atMost;
+  const std::string huge = std::string("A window of 100000 x 100000") + atMost;
   const SizeCase cases[] = {
-      {800, 600, false, 1600, 1200, ""},
-      {1600, 1200, false, 1600, 1200, ""},
-      {1, 1, false, 1600, 1200, ""},
-      {-5, 600, false, 1600, 1200, "A window of -5 x 600 pixels cannot be made: width and height must be at least 1"},
-      {800, -1, false, 1600, 1200, "A window of 800 x -1 pixels cannot be made: width and height must be at least 1"},
-      {0, 600, true, 1600, 1200, "A window of 0 x 600 pixels cannot be made: width and height must be at least 1"},
-      {1601, 600, false, 1600, 1200, "A window of 1601 x 600 pixels does not fit the screen of 1600 x 1200 pixels"},
-      {100000, 100000, false, 1600, 1200,
-       "A window of 100000 x 100000 pixels does not fit the screen of 1600 x 1200 pixels"},
+      {800, 600, false, ""},
+      {1, 1, false, ""},
+      // Larger than any screen here: the window system gives what it can, and the game
+      // lays out for the size it gets.
+      {1601, 600, false, ""},
+      {32767, 32767, false, ""},
+      {32768, 600, false, tooWide.c_str()},
+      {100000, 100000, false, huge.c_str()},
+      {-5, 600, false, "A window of -5 x 600 pixels cannot be made: width and height must be at least 1"},
+      {800, -1, false, "A window of 800 x -1 pixels cannot be made: width and height must be at least 1"},
+      {0, 600, true, "A window of 0 x 600 pixels cannot be made: width and height must be at least 1"},
       // Full screen takes the monitor's nearest mode, whatever the size asked.
-      {4000, 3000, true, 1600, 1200, ""},
-      // An unknown screen still refuses sizes that wrap around in the X protocol.
-      {32767, 600, false, 0, 0, ""},
-      {70000, 600, false, 0, 0, "A window of 70000 x 600 pixels does not fit the screen of 32767 x 32767 pixels"},
+      {100000, 100000, true, ""},
   };
   for (const SizeCase& c : cases) {
     vorn::LaunchOptions options;
     options.windowWidth = c.width;
     options.windowHeight = c.height;
     options.fullscreen = c.fullscreen;
-    EXPECT_EQ(vorn::windowSizeProblem(options, c.screenWidth, c.screenHeight), c.problem)
-        << c.width << " x " << c.height;
+    EXPECT_EQ(vorn::windowSizeProblem(options), c.problem) << c.width << " x " << c.height;
   }
 }
 

@@ -1,6 +1,7 @@
 // The player's settings without a window: settings.ini's lines good and bad, the file
-// written and read back, written atomically where the player's folders are, --set on
-// the command line, the settings screen's steps, and what a recording keeps of them.
+// written and read back, written atomically where the player's folders are, a change
+// that keeps every other line, files the game cannot read whole left as they are, --set
+// on the command line, the settings screen's steps, and what a recording keeps of them.
 #include "app/Settings.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 #include "app/CommandLine.h"
 #include "base/UserFiles.h"
 #include "support/ScratchDir.h"
+#include "unit/PlayerFileFaults.h"
 
 namespace {
 
@@ -170,12 +174,19 @@ TEST(SettingsFile, IsWrittenAtomically) {
   EXPECT_NE(vorn::writeFileAtomically(folderInTheWay.string(), "text"), "");
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 2);
 
-  if (geteuid() != 0) {  // root writes anywhere
-    fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_NE(vorn::writeFileAtomically(file.string(), "third\n"), "");
-    EXPECT_EQ(fileText(file), "second\n");
-    fs::permissions(file.parent_path(), fs::perms::owner_all);
-  }
+  // A folder where the new file would go: the write fails (for root too), leaving the old
+  // file as it was and the folder, which is not the game's, in its place.
+  const fs::path newFile = file.string() + ".new-" + std::to_string(getpid());
+  fs::create_directory(newFile);
+  EXPECT_NE(vorn::writeFileAtomically(file.string(), "third\n"), "");
+  EXPECT_EQ(fileText(file), "second\n");
+  EXPECT_TRUE(fs::is_directory(newFile));
+  fs::remove(newFile);
+
+  // The new file may be read by whoever could read the old one, and by no one else.
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(vorn::writeFileAtomically(file.string(), "fourth\n"), "");
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // The run's file: read with its problems said, a change kept in it (not a --set
@@ -194,26 +205,166 @@ TEST(SettingsFile, KeepsTheScreensChangesAndSaysOnceWhenItCannot) {
   ASSERT_EQ(vorn::overrideSetting(current, "mouse_sensitivity=3"), "");
   current.sky = true;
   file.keep(*vorn::findSetting("sky"), current);
-  const vorn::SettingsRead kept = vorn::readSettingsText(fileText(path), "settings.ini");
-  EXPECT_TRUE(kept.problems.empty());
-  EXPECT_TRUE(kept.settings.sky);
-  EXPECT_EQ(kept.settings.volume, 0.5f);
-  EXPECT_EQ(kept.settings.mouseSensitivity, 1.0f) << "an override is for one run";
+  // The player's lines stay, the bad one too; the override is for one run.
+  EXPECT_EQ(fileText(path), "volume = 0.5\nfield_of_view = 20\nsky = 1\n");
 
-  // A file in the folder's place cannot be replaced by a rename: said once, not twice.
+  // A file that cannot be written (a folder where its new copy would go, which stops
+  // root too) is said once, not at every change, and stays as it was.
+  const fs::path newFile = path.string() + ".new-" + std::to_string(getpid());
+  fs::create_directory(newFile);
   std::ostringstream failing;
-  vorn::SettingsFile blocked((scratch.path() / "teblin-marquo").string(), true, failing);
-  blocked.keep(*vorn::findSetting("sky"), current);
+  vorn::SettingsFile blocked(path.string(), true, failing);
   blocked.keep(*vorn::findSetting("vsync"), current);
+  blocked.keep(*vorn::findSetting("invert_y"), current);
   const std::string said = failing.str();
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // unreadable, then unwritable once
-  EXPECT_NE(said.find("Cannot keep the settings in "), std::string::npos) << said;
+  EXPECT_EQ(said.rfind("settings.ini line 2: ", 0), 0u) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;  // the bad line, then the write once
+  EXPECT_NE(said.find("Cannot keep the settings in " + path.string() + ": Is a directory"), std::string::npos)
+      << said;
+  EXPECT_EQ(fileText(path), "volume = 0.5\nfield_of_view = 20\nsky = 1\n");
+  fs::remove(newFile);
 
   std::ostringstream quiet;
   vorn::SettingsFile replayed(path.string(), false, quiet);
   current.sky = false;
   replayed.keep(*vorn::findSetting("sky"), current);
   EXPECT_TRUE(vorn::readSettingsText(fileText(path), "settings.ini").settings.sky) << "a replay wrote the file";
+}
+
+// A change replaces the line that counts (the last for its key) or adds one, in the
+// file's own line ends, and leaves every other line as the player wrote it.
+TEST(SettingsFile, AChangeReplacesTheLineThatCountsAndKeepsEveryOther) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"sky = 0\n# mine\nsky=0\nfuture_key = 7\n", "sky = 0\n# mine\nsky = 1\nfuture_key = 7\nvolume = 0.3\n"},
+      {"# sky = 0\r\nsky = 0\r\n", "# sky = 0\r\nsky = 1\r\nvolume = 0.3\r\n"},
+      {"volume = 1\nsky = 0", "volume = 0.3\nsky = 1"},
+      {"# only a note", "# only a note\nsky = 1\nvolume = 0.3\n"},
+  };
+  Settings settings;
+  settings.sky = true;
+  settings.volume = 0.3f;
+  const std::vector<const vorn::SettingInfo*> changed = {vorn::findSetting("sky"), vorn::findSetting("volume")};
+  for (const Case& c : cases) EXPECT_EQ(vorn::settingsTextWith(c.text, changed, settings), c.expected) << c.text;
+  EXPECT_EQ(vorn::settingsTextWith("", changed, settings), vorn::settingsText(settings)) << "no file yet";
+}
+
+// ---- the player's file as the game may find it --------------------------------------------
+
+// What the player has at settings.ini, and what the game must make of it.
+struct PlayersFile {
+  const char* what;
+  tm_test::FileMaker make;
+  std::vector<std::string> said;  // on the console; PATH stands for the file's path
+  std::string read;               // what the game plays with, as --set's assignments
+  bool kept;                      // a change is written; else the file stays as it is
+  std::string keptText = "";      // when kept: the whole file after the change
+};
+
+// The settings that `assignments` ("sky=1 volume=0.2") give over the defaults.
+Settings settingsOf(const std::string& assignments) {
+  Settings settings;
+  std::istringstream words(assignments);
+  for (std::string word; words >> word;) EXPECT_EQ(vorn::overrideSetting(settings, word), "") << word;
+  return settings;
+}
+
+void expectSameSettings(const Settings& got, const Settings& expected) {
+  for (const vorn::SettingInfo& setting : vorn::settingTable())
+    EXPECT_EQ(vorn::settingValueText(got, setting), vorn::settingValueText(expected, setting)) << setting.key;
+}
+
+// The game starts with the file and the settings screen turns the sky on, twice: the
+// file is read without waiting, what the game says is said once, and the change is kept
+// with every other setting, or the file is not touched at all.
+void expectStartAndChange(const PlayersFile& c) {
+  SCOPED_TRACE(c.what);
+  const tm_test::ScratchDir scratch("tm-settings-test");
+  const fs::path path = scratch.path() / "teblin-marquo" / "settings.ini";
+  fs::create_directories(path.parent_path());
+  c.make(path);
+  const std::string before = tm_test::fileSnapshot(path);
+  const fs::file_type kind = fs::symlink_status(path).type();
+
+  std::ostringstream console;
+  std::unique_ptr<vorn::SettingsFile> file;
+  EXPECT_TRUE(tm_test::finishesWithoutWaiting(
+      path, [&] { file = std::make_unique<vorn::SettingsFile>(path.string(), true, console); }))
+      << "reading the file waited";
+  expectSameSettings(file->settings(), settingsOf(c.read));
+  Settings current = file->settings();
+  current.sky = true;
+  file->keep(*vorn::findSetting("sky"), current);
+  file->keep(*vorn::findSetting("sky"), current);
+
+  EXPECT_EQ(tm_test::consoleLines(console.str()), tm_test::linesAbout(path, c.said));
+  EXPECT_EQ(fs::symlink_status(path).type(), kind) << "the file was replaced by another kind";
+  if (c.kept) {
+    expectSameSettings(vorn::readSettingsText(fileText(path), "settings.ini").settings, current);
+    EXPECT_EQ(fileText(path), c.keptText);
+  } else {
+    EXPECT_EQ(tm_test::fileSnapshot(path), before) << "a file the game could not read whole was changed";
+  }
+  EXPECT_TRUE(tm_test::newFilesLeft(scratch.path()).empty());
+}
+
+const char* const kNotKept = ". Changes will not be kept this run, so that the file stays as it is";
+
+TEST(SettingsFile, APlayersFileIsReadAsFarAsItCanBeAndNeverLostNorWaitedFor) {
+  // Good lines at the top, then a long pasted comment that crosses the bound, then a
+  // line beyond it.
+  const std::string top = "mouse_sensitivity = 3.0\nvolume = 0.2\nsky = 1\nfield_of_view = 90\n";
+  const std::string large = top + "# " + std::string(70 * 1024, 'x') + "\ninvert_y = 1\n";
+  // Escape codes that clear the screen and set the title, a NUL, other encodings' bytes.
+  const std::string junk = std::string("volume = 0.2\n\x1b]0;owned\x07\n\x1b[2J\x1b[H = 1\nnul") + '\0' +
+                           "byte\n\xff\xfe" + std::string(300, 'z') + "\nsky = \x1b[31m1\nfield_of_view = 90\n";
+  const std::string junkKept = std::string("volume = 0.2\n\x1b]0;owned\x07\n\x1b[2J\x1b[H = 1\nnul") + '\0' +
+                               "byte\n\xff\xfe" + std::string(300, 'z') + "\nsky = 1\nfield_of_view = 90\n";
+  const PlayersFile cases[] = {
+      {"larger than the bound", tm_test::fileOf(large),
+       {std::string("settings.ini cannot be read whole (PATH: larger than 65536 bytes); using the lines at its top") +
+        kNotKept},
+       "mouse_sensitivity=3.0 volume=0.2 sky=1 field_of_view=90", false},
+      {"a FIFO", tm_test::makeFifo,
+       {std::string("settings.ini cannot be read (PATH: a FIFO, not a regular file); using the defaults") + kNotKept},
+       "", false},
+      {"a folder", tm_test::makeFolder,
+       {std::string("settings.ini cannot be read (PATH: a folder, not a regular file); using the defaults") + kNotKept},
+       "", false},
+      {"a link that cannot be opened", tm_test::makeLinkToItself,
+       {std::string("settings.ini cannot be read (PATH: Too many levels of symbolic links); using the defaults") +
+        kNotKept},
+       "", false},
+      {"a byte-order mark", tm_test::fileOf("\xEF\xBB\xBFmouse_sensitivity = 2.5\nvolume = 0.5\n"), {},
+       "mouse_sensitivity=2.5 volume=0.5", true, "mouse_sensitivity = 2.5\nvolume = 0.5\nsky = 1\n"},
+      {"a link into the player's dotfiles", tm_test::linkToDotfile("field_of_view = 90\nvolume = 0.2\n"),
+       {}, "field_of_view=90 volume=0.2", true, "field_of_view = 90\nvolume = 0.2\nsky = 1\n"},
+      {"binary junk and escape codes", tm_test::fileOf(junk),
+       {"settings.ini line 2: \"\\x1b]0;owned\\x07\" is not key = value; ignored",
+        "settings.ini line 3: there is no setting called \"\\x1b[2J\\x1b[H\"; ignored",
+        "settings.ini line 4: \"nul\\x00byte\" is not key = value; ignored",
+        "settings.ini line 5: \"\\xff\\xfe" + std::string(32, 'z') + "...\" is not key = value; ignored",
+        "settings.ini line 6: sky \\x1b[31m1 is out of range (0 or 1); using 0"},
+       "volume=0.2 field_of_view=90", true, junkKept},
+  };
+  for (const PlayersFile& c : cases) expectStartAndChange(c);
+}
+
+// Root reads a file of mode 000, so the case runs only for others: the table's link
+// that cannot be opened is the same failure for everyone.
+TEST(SettingsFile, AFileThePlayerMayNotReadIsLeftAsItIs) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may read a file of mode 000";
+  expectStartAndChange({"mode 000",
+                        [](const fs::path& path) {
+                          std::ofstream(path) << "volume = 0.2\n";
+                          fs::permissions(path, fs::perms::none);
+                        },
+                        {std::string("settings.ini cannot be read (PATH: Permission denied); using the defaults") +
+                         kNotKept},
+                        "", false});
 }
 
 // ---- --set, the screen's steps, recordings -------------------------------------------------
