@@ -38,7 +38,8 @@ TEST(AutoPlayerCommandTest, HelpPrintsTheUsageAndPlaysNothing) {
   ASSERT_FALSE(help.lines().empty());
   EXPECT_EQ(help.lines().front(), "Usage: teblin-autoplayer [OPTION]...");
   const std::string text = help.transcript();
-  for (const char* option : {"--display :N", "--screenshots DIR", "--game BINARY", "--dir GAME_DIR", "--help"})
+  for (const char* option :
+       {"--display :N", "--screenshots DIR", "--game BINARY", "--dir GAME_DIR", "--set KEY=VALUE", "--help"})
     EXPECT_NE(text.find(option), std::string::npos) << option << " is not in the usage:\n" << text;
   EXPECT_EQ(text.find("[autoplayer]"), std::string::npos) << "it played:\n" << text;
   EXPECT_TRUE(help.errorText().empty()) << help.errorText();
@@ -52,6 +53,7 @@ TEST(AutoPlayerCommandTest, AnUnknownOptionOrAMissingValueIsAnErrorWithStatus1) 
   for (const Case& c : {Case{{"--bogus"}, "unknown option '--bogus'"},
                         Case{{"--display"}, "option '--display' needs a value (:N)"},
                         Case{{"--screenshots", "/tmp/x", "--game"}, "option '--game' needs a value (BINARY)"},
+                        Case{{"--set", "intro"}, "option '--set' cannot take 'intro' (KEY=VALUE)"},
                         Case{{"help"}, "unknown option 'help'"}}) {
     GameProcess run(autoplayerWith(c.arguments));
     EXPECT_EQ(run.waitForExit(Seconds(30)), 1) << c.message;
