@@ -152,8 +152,9 @@ class TwoGames : public tm_test::GameSession {
     ASSERT_TRUE(benX->connected());
     GameProcess::Options options;
     benRecording = std::filesystem::path(recordingPath()).parent_path() / "client.tmr";
-    options.arguments = {"--record", benRecording.string(), "--name", "Ben", "--join", address,
-                         std::to_string(kWidth), std::to_string(kHeight)};
+    options.arguments = tm_test::skippingTheTitleSequence({"--record", benRecording.string(), "--name", "Ben",
+                                                           "--join", address, std::to_string(kWidth),
+                                                           std::to_string(kHeight)});
     options.display = benDisplay->name();
     ben = std::make_unique<GameProcess>(options);
     benWindow = benX->waitForWindow(ben->pid(), Seconds(90));
