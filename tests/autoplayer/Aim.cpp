@@ -33,8 +33,8 @@ glm::vec3 restingEye(const LevelMap& level, float firstFrame) {
   constexpr auto kShortestTitle = static_cast<float>(vorn::rules::loadingTextUntil);
   const glm::vec3 start = startPose.playerBody;
   const glm::vec3 pull = startPose.eyeBeforeFirstGame - start;
-  return restingEyeAt(level,
-                      start + glm::vec3(pull.x, 0.0f, pull.z) * (shots.firstFramePull / std::max(firstFrame, kShortestTitle)));
+  const float share = shots.firstFramePull / std::max(firstFrame, kShortestTitle);
+  return restingEyeAt(level, start + glm::vec3(pull.x, 0.0f, pull.z) * share);
 }
 
 glm::vec3 restingEyeAt(const LevelMap& level, const glm::vec3& place) {

@@ -51,7 +51,7 @@ glm::vec3 aimAbove(const glm::vec3& eye, const glm::vec3& target);
 // Where the eye rests once the player's sphere has dropped: its start slid towards the
 // eye's place before the first game by the first frame's pull, at the sphere's radius
 // above the landscape. `firstFrame` is the time from the program's start to the Enter
-// press, in seconds (the game counts less as the title sequence's length).
+// press, in seconds; the game takes a shorter time as the title sequence's 15 s.
 glm::vec3 restingEye(const LevelMap& level, float firstFrame);
 
 // Where the eye rests once a sphere placed at `place` has dropped straight down: at the

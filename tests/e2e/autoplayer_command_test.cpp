@@ -109,9 +109,10 @@ void PrintTo(const Stop& stop, std::ostream* os) { *os << stop.name; }
 
 class AutoPlayerStopTest : public ::testing::TestWithParam<Stop> {};
 
-// Started as `teblin-autoplayer | head -n 3` would be, the player has its own virtual
-// display and the game running once the game's first lines come through; however it
-// is stopped then, none of them outlives it.
+// Started as `teblin-autoplayer --set intro=0 | head -n 3` would be, the player has its
+// own virtual display and the game running once the game's first lines come through;
+// however it is stopped then, none of them outlives it. (Without the title sequence the
+// player writes again soon, which is when a closed pipe stops it.)
 TEST_P(AutoPlayerStopTest, LeavesNoProcessBehind) {
   // Orphans of the player come to this process, which can then see them.
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
@@ -127,7 +128,7 @@ TEST_P(AutoPlayerStopTest, LeavesNoProcessBehind) {
     dup2(devNull, STDERR_FILENO);
     close_range(3, ~0U, 0);
     unsetenv("DISPLAY");
-    execl(TM_AUTOPLAYER_BINARY, TM_AUTOPLAYER_BINARY, static_cast<char*>(nullptr));
+    execl(TM_AUTOPLAYER_BINARY, TM_AUTOPLAYER_BINARY, "--set", "intro=0", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(output[1]);
