@@ -57,6 +57,7 @@ int runGame(int argc, char** argv) {
   game.recording = &recording;
   game.shared = std::move(shared);
   game.settings = settings;
+  game.loop.titleSequence = settings.intro;  // the first title's; runScreen sets each later one's
   game.settingsFile = &settingsFile;
   // A replay neither reads nor changes the best game; a shared match's points are not a game alone's.
   if (!isPlayback(invocation.mode) && !game.shared)

@@ -26,9 +26,12 @@ void runTitle(Game& game) {
   const int width = windowSize.windowWidth;
   const int height = windowSize.windowHeight;
   HUD& overlay = *game.scene.overlay;
-  if (game.platform.time() < rules::titleLettersUntil) {
+  // Without its sequence (the setting intro) a title is "Press Enter to continue!" from
+  // its first pass on.
+  const bool sequence = game.loop.titleSequence;
+  if (sequence && game.platform.time() < rules::titleLettersUntil) {
     drawTexts(overlay, titleLetters(width, height));
-  } else if (game.platform.time() < rules::loadingTextUntil) {
+  } else if (sequence && game.platform.time() < rules::loadingTextUntil) {
     drawTexts(overlay, loadingTexts(width, height));
   } else if (game.settingsScreen.open) {
     drawSettingsScreen(game);
@@ -110,6 +113,7 @@ Screen runScreen(Game& game) {
     // The settings belong to the screen they were opened on (a shared match may end
     // meanwhile).
     game.settingsScreen.open = false;
+    if (screen == Screen::Title) game.loop.titleSequence = game.settings.intro;
     // The cursor is held for mouse look in a game and free on every other screen (a
     // paused game's too); a game's first frame, after the title or a pause, only
     // measures it, so wherever the pointer was or went meanwhile, nothing turns.

@@ -1,5 +1,6 @@
 #include "app/LoopState.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -34,7 +35,8 @@ bool isLastSecondsTick(Screen screen, int before, int after) {
 
 void advanceTiming(LoopState& state, Screen screen, double now, int culledCount) {
   const double previousReading = state.frameTime;
-  state.frameTime = static_cast<float>(now);
+  const bool startsAGame = screen == Screen::Title && !state.titleScreen;
+  state.frameTime = static_cast<float>(startsAGame ? std::max(now, rules::loadingTextUntil) : now);
   const bool resultScreen = screen == Screen::Won || screen == Screen::Lost;
   if (screen == Screen::Paused) return;
   const double elapsed = resultScreen ? state.frameTime - previousReading : state.frameTime;

@@ -13,6 +13,10 @@ enum class Screen { Title, Game, Won, Lost, Paused };
 // State of the frame loop, handed to the screen of each pass.
 struct LoopState {
   bool titleScreen = true;  // the title sequence runs instead of a game
+  // This title shows the title letters and the loading texts before "Press Enter to
+  // continue!" (the setting intro). Taken from the settings as each title comes up, so
+  // that a change on the title's own settings screen waits for the next title.
+  bool titleSequence = true;
   int targetPoints = 0;     // points that win; set when a game starts
   int countdown = 0;        // seconds left; set when a game starts
   float secondTimer = 0.0f; // frame time accumulated since the last countdown tick (s)
@@ -41,6 +45,11 @@ Screen chooseScreen(const LoopState& state, int points);
 // - A game frame adds its own duration (the timer was reset at its start).
 // - The title adds the whole timer reading every pass: the sum it builds up is what the
 //   first game frame ticks with, so that frame still shows the full countdown.
+// - The title pass that starts a game (titleScreen already false) reads at least
+//   rules::loadingTextUntil, however soon Enter came (a title without its sequence).
+//   The first game frame runs with the title's reading as its frame time, in which the
+//   player's sphere is pulled from the title's view towards its start and the cube
+//   glides: a game begun at once starts as one begun after the whole sequence.
 // - A result screen adds the time since the previous pass, so its countdown and report
 //   go on once per second of real time instead of once per pass.
 // - A paused pass (which resets the timer like a game frame) adds nothing and never

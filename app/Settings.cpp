@@ -109,6 +109,11 @@ const std::vector<SettingInfo>& settingTable() {
       {"volume", "Volume", "master volume", Kind::Number, &Settings::volume, nullptr, 0.0f, 1.0f, 0.1f},
       {"colour_symbols", "Colour symbols", "1: each paint colour also has a shape of its own", Kind::Switch,
        nullptr, &Settings::colourSymbols},
+      // A setting of play: a title without its sequence never reads the timer, so a
+      // replay must open as the recorded run did.
+      {"intro", "Title sequence",
+       "1: the title letters and the loading texts before \"Press Enter to continue!\"; 0: straight to it",
+       Kind::Switch, nullptr, &Settings::intro, 0, 0, 0, false, true},
       {"name", "Name", "your name for playing together; unset, your login name", Kind::Name},
   };
   return table;

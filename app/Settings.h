@@ -28,6 +28,7 @@ struct Settings {
   bool sky = false;               // a daylight sky instead of black
   float volume = 1.0f;            // master volume
   bool colourSymbols = false;     // each paint has a shape of its own too
+  bool intro = true;              // the title letters and the loading texts before "Press Enter to continue!"
   std::string name;               // for playing together; empty: the login name
 };
 

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "app/GameConfig.h"
 #include "base/Facts.h"
 #include "net/Match.h"
 
@@ -29,10 +30,11 @@ glm::vec3 aimAbove(const glm::vec3& eye, const glm::vec3& target) {
 }
 
 glm::vec3 restingEye(const LevelMap& level, float firstFrame) {
+  constexpr auto kShortestTitle = static_cast<float>(vorn::rules::loadingTextUntil);
   const glm::vec3 start = startPose.playerBody;
   const glm::vec3 pull = startPose.eyeBeforeFirstGame - start;
-  return restingEyeAt(level,
-                      start + glm::vec3(pull.x, 0.0f, pull.z) * (shots.firstFramePull / std::max(firstFrame, 1.0f)));
+  const float share = shots.firstFramePull / std::max(firstFrame, kShortestTitle);
+  return restingEyeAt(level, start + glm::vec3(pull.x, 0.0f, pull.z) * share);
 }
 
 glm::vec3 restingEyeAt(const LevelMap& level, const glm::vec3& place) {

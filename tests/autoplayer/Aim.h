@@ -26,8 +26,9 @@ struct ShotKnowledge {
   float sureAngle = 0.08f;     // radians a target must fill to be hit every time
   // Before the first game the eye waits at its place before the first game; the first
   // game frame pulls the sphere towards it with a force that falls with that frame's
-  // length (the whole time since the program started), so the sphere slides a little
-  // towards it before it rests. Measured: about 0.255 / t of the way, t in seconds.
+  // length (the whole time since the program started, never less than the title
+  // sequence's 15 s, watched or skipped), so the sphere slides a little towards it
+  // before it rests. Measured: about 0.255 / t of the way, t in seconds.
   float firstFramePull = 0.255f;
 };
 inline constexpr ShotKnowledge shots{};
@@ -50,7 +51,7 @@ glm::vec3 aimAbove(const glm::vec3& eye, const glm::vec3& target);
 // Where the eye rests once the player's sphere has dropped: its start slid towards the
 // eye's place before the first game by the first frame's pull, at the sphere's radius
 // above the landscape. `firstFrame` is the time from the program's start to the Enter
-// press, in seconds.
+// press, in seconds; the game takes a shorter time as the title sequence's 15 s.
 glm::vec3 restingEye(const LevelMap& level, float firstFrame);
 
 // Where the eye rests once a sphere placed at `place` has dropped straight down: at the

@@ -61,8 +61,13 @@ class Player {
     Result result;
     if (!start()) return finish(result);
     level_ = LevelMap::load(options_.gameDirectory + "/" + vorn::facts::treePath(vorn::facts::assetFiles.levelModel));
-    if (!waitFor([this](const Image& image) { return screen_.showsTitleLetters(image); }, 60.0).width) {
-      say("no title letters seen");
+    // The title letters, or at once "Press Enter to continue!" when the game's settings
+    // skip the title sequence.
+    const auto showsTitle = [this](const Image& image) {
+      return screen_.showsTitleLetters(image) || tm_test::showsPressEnter(image);
+    };
+    if (!waitFor(showsTitle, 60.0).width) {
+      say("no title seen");
       return finish(result);
     }
     save(capture(), "title");
@@ -123,7 +128,9 @@ class Player {
     game.workingDirectory = options_.gameDirectory;
     game.display = display;
     game.playerFolder = options_.playerFolder;
-    // The game's order: the recording, then the network, then the window.
+    // The game's order: the settings, the recording, then the network, then the window.
+    for (const std::string& setting : options_.gameSettings)
+      game.arguments.insert(game.arguments.end(), {"--set", setting});
     if (!options_.recordFile.empty()) game.arguments.insert(game.arguments.end(), {"--record", options_.recordFile});
     if (!options_.name.empty()) game.arguments.insert(game.arguments.end(), {"--name", options_.name});
     if (shared()) game.arguments.insert(game.arguments.end(), {"--join", options_.join});

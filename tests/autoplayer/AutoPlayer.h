@@ -15,6 +15,7 @@
 // the session steps shared with the end-to-end tests (support/GameSteps), and the
 // strategy that ties them together (AutoPlayer.cpp).
 #include <string>
+#include <vector>
 
 namespace autoplayer {
 
@@ -27,6 +28,7 @@ struct Options {
   std::string join;           // a match server's ADDRESS[:PORT] to play a shared match on; empty: alone
   std::string name;           // the player's name in a shared match; empty: the game's own choice
   std::string playerFolder;   // the game's settings and best scores (see GameProcess); empty: a scratch one
+  std::vector<std::string> gameSettings;  // "key=value", each given to the game as --set key=value
   int width = 800;
   int height = 600;
   double screenshotInterval = 5.0;  // seconds between game screenshots

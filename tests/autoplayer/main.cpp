@@ -48,6 +48,13 @@ const std::vector<ValueOption>& valueOptions() {
        [](autoplayer::Options& o, const std::string& v) { return !(o.join = v).empty(); }},
       {"--name", "NAME", "the player's name in a shared match (the game's --name; needs --join)",
        [](autoplayer::Options& o, const std::string& v) { return !(o.name = v).empty(); }},
+      {"--set", "KEY=VALUE",
+       "a setting for the game, as often as needed (the game's --set): intro=0 skips the title sequence",
+       [](autoplayer::Options& o, const std::string& v) {
+         if (v.find('=') == std::string::npos) return false;
+         o.gameSettings.push_back(v);
+         return true;
+       }},
   };
   return options;
 }

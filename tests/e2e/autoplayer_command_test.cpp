@@ -38,7 +38,8 @@ TEST(AutoPlayerCommandTest, HelpPrintsTheUsageAndPlaysNothing) {
   ASSERT_FALSE(help.lines().empty());
   EXPECT_EQ(help.lines().front(), "Usage: teblin-autoplayer [OPTION]...");
   const std::string text = help.transcript();
-  for (const char* option : {"--display :N", "--screenshots DIR", "--game BINARY", "--dir GAME_DIR", "--help"})
+  for (const char* option :
+       {"--display :N", "--screenshots DIR", "--game BINARY", "--dir GAME_DIR", "--set KEY=VALUE", "--help"})
     EXPECT_NE(text.find(option), std::string::npos) << option << " is not in the usage:\n" << text;
   EXPECT_EQ(text.find("[autoplayer]"), std::string::npos) << "it played:\n" << text;
   EXPECT_TRUE(help.errorText().empty()) << help.errorText();
@@ -52,6 +53,7 @@ TEST(AutoPlayerCommandTest, AnUnknownOptionOrAMissingValueIsAnErrorWithStatus1) 
   for (const Case& c : {Case{{"--bogus"}, "unknown option '--bogus'"},
                         Case{{"--display"}, "option '--display' needs a value (:N)"},
                         Case{{"--screenshots", "/tmp/x", "--game"}, "option '--game' needs a value (BINARY)"},
+                        Case{{"--set", "intro"}, "option '--set' cannot take 'intro' (KEY=VALUE)"},
                         Case{{"help"}, "unknown option 'help'"}}) {
     GameProcess run(autoplayerWith(c.arguments));
     EXPECT_EQ(run.waitForExit(Seconds(30)), 1) << c.message;
@@ -107,9 +109,10 @@ void PrintTo(const Stop& stop, std::ostream* os) { *os << stop.name; }
 
 class AutoPlayerStopTest : public ::testing::TestWithParam<Stop> {};
 
-// Started as `teblin-autoplayer | head -n 3` would be, the player has its own virtual
-// display and the game running once the game's first lines come through; however it
-// is stopped then, none of them outlives it.
+// Started as `teblin-autoplayer --set intro=0 | head -n 3` would be, the player has its
+// own virtual display and the game running once the game's first lines come through;
+// however it is stopped then, none of them outlives it. (Without the title sequence the
+// player writes again soon, which is when a closed pipe stops it.)
 TEST_P(AutoPlayerStopTest, LeavesNoProcessBehind) {
   // Orphans of the player come to this process, which can then see them.
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
@@ -125,7 +128,7 @@ TEST_P(AutoPlayerStopTest, LeavesNoProcessBehind) {
     dup2(devNull, STDERR_FILENO);
     close_range(3, ~0U, 0);
     unsetenv("DISPLAY");
-    execl(TM_AUTOPLAYER_BINARY, TM_AUTOPLAYER_BINARY, static_cast<char*>(nullptr));
+    execl(TM_AUTOPLAYER_BINARY, TM_AUTOPLAYER_BINARY, "--set", "intro=0", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(output[1]);

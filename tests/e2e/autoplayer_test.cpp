@@ -44,6 +44,7 @@ TEST_F(AutoPlayerTest, WinsAGameBeforeTheCountdownEnds) {
   for (const auto& [name, value] : recording.environment()) setenv(name.c_str(), value.c_str(), 1);
   options.recordFile = (shots / "game.tmr").string();
   options.playerFolder = shots.string();  // where the game keeps the best game
+  options.gameSettings = {"intro=0"};     // no title sequence to wait out
   const std::filesystem::path bestFile = shots / "teblin-marquo" / "best.txt";
   const autoplayer::Result result = autoplayer::play(options);
   EXPECT_EQ(result.exitStatus, 0);

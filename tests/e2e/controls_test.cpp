@@ -75,7 +75,7 @@ class MachineLoad {
     });
     tm_test::GameProcess::Options options;
     options.display = display.name();
-    options.arguments = {"800", "600"};
+    options.arguments = tm_test::skippingTheTitleSequence({"800", "600"});
     second = std::make_unique<tm_test::GameProcess>(options);
     session = std::make_unique<tm_test::XSession>(display.name());
   }

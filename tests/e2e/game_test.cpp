@@ -51,6 +51,7 @@ TEST_F(GameTest, StartsTitledAndListsEveryLevelMeshOnePerLine) {
 }
 
 TEST_F(GameTest, TitleLettersThenLoadingThenEnterStartsAGameOnlyWhenHeld) {
+  titleSequence = true;
   ASSERT_NE(launch(), 0u);
   // Before 10 s: TEBLIN in yellow, red, magenta, green, cyan, blue on the middle line
   // (baseline 300 px from the bottom), MARQUO in white on the line at a quarter height.
@@ -160,6 +161,7 @@ TEST_F(GameTest, FunctionKeysSwitchAndConfirmThenEscapeEnds) {
 }
 
 TEST_F(GameTest, KeysPressedOnTheTitleDoNotActInTheGame) {
+  titleSequence = true;  // the keys go in while the title letters show
   ASSERT_NE(launch(), 0u);
   const Image title = waitForScreen(
       [](const Image& image) { return image.countNear(160, 250, 205, 302, {255, 255, 0}, 40) > 30; }, Seconds(30));
@@ -350,6 +352,7 @@ TEST_F(GameTest, TheSpaceBarLiftsThePlayerOnlyNearTheGround) {
 }
 
 TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStartsAgain) {
+  titleSequence = true;  // the lost screen's Enter leads to the title letters again
   launchIntoGame();
   sleepFor(2.0);
   Image scored;

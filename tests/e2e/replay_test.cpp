@@ -42,15 +42,16 @@ class ReplayTest : public tm_test::GameSession {
 
 TEST_F(ReplayTest, ARecordedGamePlaysBackLineForLineAndAsATimedemo) {
   // Played with a wider view than the camera's own (shots go where the view's centre
-  // points, whatever its width); replayed by a viewer whose own settings turn faster,
-  // the other way up and wider still, which a replay does not play with.
+  // points, whatever its width) and without the title sequence; replayed by a viewer
+  // whose own settings turn faster, the other way up, wider still and with the title
+  // sequence, which a replay does not play with.
   launchIntoGame({"--set", "field_of_view=75"});
   ASSERT_FALSE(HasFatalFailure());
   const tm_test::ScratchDir viewer("tm-replay-viewer");
   ASSERT_FALSE(viewer.path().empty());
   fs::create_directories(viewer.path() / "teblin-marquo");
   std::ofstream(viewer.path() / "teblin-marquo" / "settings.ini")
-      << "mouse_sensitivity = 3\ninvert_y = 1\nfield_of_view = 100\n";
+      << "mouse_sensitivity = 3\ninvert_y = 1\nfield_of_view = 100\nintro = 1\n";
   ASSERT_GT(settledView().width, 0) << "the player never came to rest";
 
   // Green, by the wheel in both directions: yellow, blue, brown, green.
@@ -89,8 +90,9 @@ TEST_F(ReplayTest, ARecordedGamePlaysBackLineForLineAndAsATimedemo) {
   ASSERT_FALSE(HasFailure());
 
   // At the recorded pace, in a window of the recorded size; what the viewer types is
-  // not the game's. The viewer's settings from here on.
+  // not the game's. The viewer's settings from here on, and no --set of the fixture's.
   playerFolder = viewer.path().string();
+  titleSequence = true;
   startGame({"--replay", recordingPath()});
   window = tm_test::awaitTitledWindow(*x, *game, Seconds(90));
   ASSERT_NE(window, 0u);
@@ -141,6 +143,7 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 class RecordedTitleTest : public tm_test::E2eTest {
  protected:
   void SetUp() override {
+    titleSequence = true;  // what the recording holds
     E2eTest::SetUp();
     ASSERT_FALSE(folder.path().empty());
     fs::copy(fs::path(TM_RUN_DIR) / vorn::facts::assetTree.directory,

@@ -2,7 +2,10 @@
 // the other way up and without raw motion, read with its bad line named; and the
 // settings screen, reached from the pause, changing the render scale at once, the view
 // the same but for its sharpness while the overlay stays sharp, and the file keeping
-// the change after the game has ended.
+// the change after the game has ended; and a game without the title sequence, opening on
+// "Press Enter to continue!", whose title's settings screen turns the sequence back on
+// for the next title.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -220,6 +223,52 @@ TEST_F(SettingsTest, TheSettingsScreenHalvesTheRenderScaleAtOnceAndTheFileKeepsI
   const vorn::Settings kept = vorn::readSettingsText(readFile(settingsFile()), "settings.ini").settings;
   EXPECT_EQ(kept.renderScale, 0.5f);
   EXPECT_TRUE(kept.sky);
+}
+
+// Any text of the title sequence: the red E of the title letters or the green GAME of
+// the loading texts, neither of which "Press Enter to continue!" has.
+bool showsTitleSequence(const Image& image) {
+  constexpr int kWidth = tm_test::GameSession::kWidth, kMiddle = tm_test::GameSession::kHeight / 2;
+  return image.countNear(kWidth * 3 / 10, kMiddle - 50, kWidth * 3 / 10 + 45, kMiddle + 2, {255, 0, 0}, 40) > 30 ||
+         image.countNear(kWidth / 5, kMiddle - 50, kWidth * 3 / 8, kMiddle + 2, {0, 255, 0}, 40) > 100;
+}
+
+TEST_F(SettingsTest, WithoutTheTitleSequenceTheGameOpensOnPressEnterAndTheScreenTurnsItOnForTheNextTitle) {
+  titleSequence = true;  // no --set of the fixture's: the test gives its own
+  ASSERT_NE(launch({"--set", "intro=0"}), 0u);
+  // The first screen drawn is "Press Enter to continue!", no title letters before it.
+  const Image first = waitForScreen(
+      [](const Image& image) { return showsTitleSequence(image) || tm_test::showsPressEnter(image); }, Seconds(60));
+  ASSERT_GT(first.width, 0) << "nothing drawn\n" << game->transcript();
+  EXPECT_TRUE(tm_test::showsPressEnter(first));
+  EXPECT_FALSE(showsTitleSequence(first));
+
+  // O on the title, Down to the title sequence's row, Right: on, and kept in the file;
+  // this title stays on "Press Enter to continue!" (the next one shows the sequence).
+  x->pointAt(window, kWidth / 2, kHeight / 2);
+  x->holdKey("o", Seconds(0.2));
+  ASSERT_GT(waitForScreen([](const Image& image) { return !tm_test::showsPressEnter(image); }, Seconds(10)).width, 0)
+      << "O opened no settings screen";
+  const std::vector<vorn::SettingInfo>& table = vorn::settingTable();
+  const auto row = std::find_if(table.begin(), table.end(),
+                                [](const vorn::SettingInfo& setting) { return setting.flag == &vorn::Settings::intro; });
+  ASSERT_NE(row, table.end());
+  ASSERT_NO_FATAL_FAILURE(moveDown(static_cast<int>(row - table.begin())));
+  ASSERT_GE(pressAndHear(*x, *game, "Right", "Settings: intro = 1"), 0) << game->transcript();
+  EXPECT_TRUE(vorn::readSettingsText(readFile(settingsFile()), "settings.ini").settings.intro);
+  x->holdKey("Escape", Seconds(0.2));
+  const Image back = waitForScreen(tm_test::showsPressEnter, Seconds(10));
+  ASSERT_GT(back.width, 0) << "Escape did not go back to \"Press Enter to continue!\"";
+  EXPECT_FALSE(showsTitleSequence(back));
+  // Enter held as soon as it shows starts the game.
+  ASSERT_GE(enterGame(), 0) << game->transcript();
+  EXPECT_EQ(tm_test::endWithEscape(*x, *game, window, Seconds(30)), 0);
+
+  // The next run, with the file's setting alone: the title letters first.
+  ASSERT_NE(launch(), 0u);
+  EXPECT_GT(waitForScreen(showsTitleSequence, Seconds(60)).width, 0) << "no title sequence with intro = 1";
+  x->requestClose(window);
+  EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
 }
 
 }  // namespace

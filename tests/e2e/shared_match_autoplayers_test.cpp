@@ -126,7 +126,7 @@ TEST(SharedMatch, TwoAutomatedPlayersPlayAMatchToItsEndAndAgreeOnTheFinalTable) 
     GameProcess::Options options;
     options.program = TM_AUTOPLAYER_BINARY;
     options.arguments = {"--join", "127.0.0.1:" + std::to_string(port), "--name", name, "--screenshots",
-                         folder + "/" + name};
+                         folder + "/" + name, "--set", "intro=0"};
     options.display.clear();  // each starts a private display of its own
     players.push_back(std::make_unique<GameProcess>(options));
     // One game starting at a time: a busy machine brings each to its title sooner.
@@ -140,7 +140,7 @@ TEST(SharedMatch, TwoAutomatedPlayersPlayAMatchToItsEndAndAgreeOnTheFinalTable) 
   const double joined = secondsSince(began);
 
   // Every output is read as it comes, so that no player waits on a full pipe: the match
-  // runs up to 200 s after the title's 15 s, and each game is slow on a busy machine.
+  // runs up to 200 s, and each game is slow on a busy machine.
   const auto deadline = began + std::chrono::minutes(20);
   double started = -1.0, ended = -1.0;
   while (Clock::now() < deadline && (players[0]->running() || players[1]->running())) {

@@ -89,6 +89,7 @@ class SoundTest : public tm_test::GameSession {
 };
 
 TEST_F(SoundTest, ShotsPopAtOnceNothingSoundsInBetweenAndMSilencesThem) {
+  titleSequence = true;  // heard to be silent
   launchIntoGame({}, recording.environment());
   listen(2.0);  // the player's body comes to rest on the ground
   x->moveBy(kTrunkDx, kTrunkDy);

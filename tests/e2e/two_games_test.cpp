@@ -152,8 +152,9 @@ class TwoGames : public tm_test::GameSession {
     ASSERT_TRUE(benX->connected());
     GameProcess::Options options;
     benRecording = std::filesystem::path(recordingPath()).parent_path() / "client.tmr";
-    options.arguments = {"--record", benRecording.string(), "--name", "Ben", "--join", address,
-                         std::to_string(kWidth), std::to_string(kHeight)};
+    options.arguments = tm_test::skippingTheTitleSequence({"--record", benRecording.string(), "--name", "Ben",
+                                                           "--join", address, std::to_string(kWidth),
+                                                           std::to_string(kHeight)});
     options.display = benDisplay->name();
     ben = std::make_unique<GameProcess>(options);
     benWindow = benX->waitForWindow(ben->pid(), Seconds(90));
@@ -207,11 +208,18 @@ TEST_F(TwoGames, AJoinedPlayerOnAPoorNetworkSeesTheHostAndTheHostsPaint) {
       << benX->title(benWindow);
   ASSERT_GE(game->waitForExactLine("Ben joined", Seconds(60)), 0) << game->transcript();
 
-  // Both on "Press Enter to continue!", Ben's naming both players above it.
+  // Both on "Press Enter to continue!", Ben's naming both players above it once the
+  // match's word has come through the relay.
   ASSERT_TRUE(waitForPressEnter(Seconds(90))) << game->transcript();
-  const Image benTitle = benScreenUntil(tm_test::showsPressEnter, Seconds(90));
-  ASSERT_GT(benTitle.width, 0) << ben->transcript();
-  EXPECT_EQ(kScreen.lineText(benTitle, vorn::playersLine({"Ana", "Ben"}, kWidth, kHeight)), "Players: Ana, Ben");
+  std::string playersRead;
+  const Image benTitle = benScreenUntil(
+      [&](const Image& image) {
+        if (!tm_test::showsPressEnter(image)) return false;
+        playersRead = kScreen.lineText(image, vorn::playersLine({"Ana", "Ben"}, kWidth, kHeight));
+        return playersRead == "Players: Ana, Ben";
+      },
+      Seconds(90));
+  ASSERT_GT(benTitle.width, 0) << "Ben's players line reads \"" << playersRead << "\"\n" << ben->transcript();
   // The pointer rests in Ben's window from here on: his keyboard focus, and no turn
   // once his game holds the cursor.
   benX->pointAt(benWindow, kWidth / 2, kHeight / 2);

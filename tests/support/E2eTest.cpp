@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "support/GameSteps.h"
+
 namespace tm_test {
 
 void E2eTest::SetUp() {
@@ -21,7 +23,7 @@ void E2eTest::TearDown() {
 GameProcess& E2eTest::startGame(std::vector<std::string> arguments,
                                 std::map<std::string, std::string> environment) {
   GameProcess::Options options;
-  options.arguments = std::move(arguments);
+  options.arguments = titleSequence ? std::move(arguments) : skippingTheTitleSequence(std::move(arguments));
   options.display = display->name();
   options.environment = std::move(environment);
   options.playerFolder = playerFolder;

@@ -15,7 +15,8 @@ class E2eTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts the game with `arguments` on this test's display.
+  // Starts the game with `arguments` on this test's display, without the title sequence
+  // unless titleSequence says otherwise.
   GameProcess& startGame(std::vector<std::string> arguments = {},
                          std::map<std::string, std::string> environment = {});
   // Starts the game and waits for its window; fails the test when none appears.
@@ -26,6 +27,9 @@ class E2eTest : public ::testing::Test {
   // Where the games started from here keep the player's settings and best game; empty:
   // each game a scratch folder of its own (see GameProcess::Options::playerFolder).
   std::string playerFolder;
+  // Whether the games started from here show the title sequence. Off (--set intro=0,
+  // see skippingTheTitleSequence) for every test that does not look at the sequence.
+  bool titleSequence = false;
   std::unique_ptr<XvfbDisplay> display;
   std::unique_ptr<XSession> x;
   std::unique_ptr<GameProcess> game;

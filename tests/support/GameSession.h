@@ -4,7 +4,7 @@
 namespace tm_test {
 
 // End-to-end fixture for tests that play: starts the game on a fresh display, waits for
-// its titled window and for the title sequence to offer "Press Enter to continue!",
+// its titled window and for the title to offer "Press Enter to continue!",
 // and starts a game by holding Enter as a player does. Every test also checks that
 // the game never reported an OpenGL error.
 // The game records itself (--record) into a scratch folder of the test's own. A test
@@ -26,7 +26,8 @@ class GameSession : public E2eTest {
   Window launch(std::vector<std::string> arguments = {}, std::map<std::string, std::string> environment = {});
   // Where launch() records the game.
   const std::string& recordingPath();
-  // Waits until the title sequence shows "Press Enter to continue!" (15 s after start).
+  // Waits until the title shows "Press Enter to continue!" (at once, or 15 s after start
+  // with the title sequence).
   bool waitForPressEnter(Seconds timeout = Seconds(60));
   // Holds Enter with the pointer in the window until a game runs (the culled-count
   // line appears); returns the index of that line or -1.

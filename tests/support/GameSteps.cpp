@@ -4,6 +4,11 @@
 
 namespace tm_test {
 
+std::vector<std::string> skippingTheTitleSequence(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"--set", "intro=0"});
+  return arguments;
+}
+
 Window awaitTitledWindow(XSession& x, GameProcess& game, Seconds timeout, bool* titled) {
   const Window window = x.waitForWindow(game.pid(), timeout);
   const bool hasTitle = window && x.waitForTitle(window, vorn::facts::names.windowTitle, timeout);

@@ -4,11 +4,18 @@
 // holding Enter into a game, and ending the game as a player does. No GoogleTest: the
 // automated player uses them too.
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "support/GameProcess.h"
 #include "support/XSession.h"
 
 namespace tm_test {
+
+// `arguments` for the game with the title sequence skipped (--set intro=0 first): it
+// opens on "Press Enter to continue!" at once and plays as after the whole sequence.
+// What a test gives every game it starts unless it looks at the sequence itself.
+std::vector<std::string> skippingTheTitleSequence(std::vector<std::string> arguments);
 
 // Waits for the game's window and for its title to become the game's; 0 when no
 // window appeared within `timeout`. `titled` tells whether the title came.

@@ -61,6 +61,28 @@ TEST(LoopTiming, TitleScreenAccumulatesWithoutTickingThenTheFirstGameFrameTicks)
   EXPECT_EQ(capture.text(), "Number of Culled Objects: 4\n");
 }
 
+// A title without its sequence may take Enter in its first passes, the timer still far
+// below the sequence's length: the first game frame is then fed what it would have been
+// after the whole sequence (its frame time moves the world), and still ticks. A later
+// Enter keeps its own reading.
+TEST(LoopTiming, AGameBegunAtOnceStartsAsAfterTheWholeTitleSequence) {
+  vorn::renderSettings = {};
+  vorn::renderSettings.cullingEnabled = false;
+  for (const double enterAt : {0.05, 0.8, vorn::rules::loadingTextUntil + 3.0}) {
+    SCOPED_TRACE(enterAt);
+    vorn::LoopState state;
+    vorn::advanceTiming(state, vorn::Screen::Title, enterAt / 2, 0);
+    state.titleScreen = false;
+    state.countdown = 200;
+    vorn::advanceTiming(state, vorn::Screen::Title, enterAt, 0);
+    EXPECT_FLOAT_EQ(state.frameTime, std::max(enterAt, vorn::rules::loadingTextUntil));
+    EXPECT_EQ(state.countdown, 200);
+    vorn::advanceTiming(state, vorn::Screen::Game, 0.01, 0);
+    EXPECT_EQ(state.countdown, 199);
+  }
+  vorn::renderSettings = {};
+}
+
 TEST(LoopTiming, ResultScreensTickOncePerSecondOfRealTime) {
   // The timer is not reset on a result screen: it reads the time since the last game
   // frame, which must not be added again in every pass.

@@ -52,7 +52,8 @@ TEST(SettingsFile, ReadsGoodLinesAndNamesEachBadOneWithTheDefaultItUses) {
       "raw_mouse = 0\n"
       "vsync = 1\n"
       "mouse_sensitivity = 0.05\n"          // 16: a later bad line sets the default back
-      "field_of_view = nan";                // 17: the last line without a line end
+      "intro = 0\n"
+      "field_of_view = nan";                // 18: the last line without a line end
   const vorn::SettingsRead read = vorn::readSettingsText(text, "settings.ini");
   const std::vector<std::string> expected = {
       "settings.ini line 4: field_of_view 300 is out of range (50 to 110); using 65",
@@ -61,7 +62,7 @@ TEST(SettingsFile, ReadsGoodLinesAndNamesEachBadOneWithTheDefaultItUses) {
       "settings.ini line 10: sky 2 is out of range (0 or 1); using 0",
       "settings.ini line 11: \"just some words\" is not key = value; ignored",
       "settings.ini line 16: mouse_sensitivity 0.05 is out of range (0.1 to 5.0); using 1.0",
-      "settings.ini line 17: field_of_view nan is not a number; using 65",
+      "settings.ini line 18: field_of_view nan is not a number; using 65",
   };
   EXPECT_EQ(read.problems, expected);
   const Settings& s = read.settings;
@@ -75,6 +76,7 @@ TEST(SettingsFile, ReadsGoodLinesAndNamesEachBadOneWithTheDefaultItUses) {
   EXPECT_TRUE(s.colourSymbols);
   EXPECT_FALSE(s.rawMouse);
   EXPECT_TRUE(s.vsync);
+  EXPECT_FALSE(s.intro);
 }
 
 TEST(SettingsFile, EveryRangeTakesItsEndsAndRefusesBeyondThem) {
@@ -90,6 +92,7 @@ TEST(SettingsFile, EveryRangeTakesItsEndsAndRefusesBeyondThem) {
       {"volume", "0", true},              {"volume", "1", true},              {"volume", "-0.1", false},
       {"volume", "1e0", true},            {"volume", "0x1", false},           {"volume", "", false},
       {"invert_y", "1", true},            {"invert_y", "true", false},        {"raw_mouse", "01", false},
+      {"intro", "0", true},               {"intro", "1", true},               {"intro", "off", false},
       {"name", "Ana", true},              {"name", "", true},                 {"name", "sixteen letters.", true},
       {"name", "seventeen letters", false}, {"name", "tab\there", false},
   };
@@ -119,6 +122,7 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
   changed.sky = true;
   changed.volume = 0.3f;
   changed.colourSymbols = true;
+  changed.intro = false;
   changed.name = "Ben";
   for (const Settings& settings : {Settings{}, changed}) {
     const std::string text = vorn::settingsText(settings);
@@ -381,10 +385,12 @@ TEST(SettingsFile, SetOnTheCommandLineOverridesForOneRun) {
       {{"--set", "sky=1", "--set", "volume = 0.5"}, {"sky=1", "volume = 0.5"}, "", 800},
       {{"--record", "a.tmr", "--set", "invert_y=1", "640", "480"}, {"invert_y=1"}, "", 640},
       {{"--set", "render_scale=0.5", "--timedemo", "a.tmr"}, {"render_scale=0.5"}, "", 800},
+      {{"--set", "intro=0", "--replay", "a.tmr"}, {"intro=0"}, "", 800},
       {{"--set", "name=Ana", "--name", "--set", "--join", "h"}, {"name=Ana"}, "", 800},  // a name may be "--set"
       {{"--set", "field_of_view=300"}, {}, "--set: field_of_view 300 is out of range (50 to 110)", 0},
       {{"--set", "fov=90"}, {}, "--set: there is no setting called \"fov\"", 0},
       {{"--set", "sky"}, {}, "--set: \"sky\" is not key=value", 0},
+      {{"--set", "intro=2"}, {}, "--set: intro 2 is out of range (0 or 1)", 0},
       {{"--set"}, {}, "--set needs key=value", 0},
       {{"800", "600", "--set", "sky=1"}, {}, "--set must come before the numbers", 0},
   };
@@ -430,8 +436,9 @@ TEST(SettingsFile, ARecordingKeepsTheSettingsOfPlay) {
   player.mouseSensitivity = 2.0f;
   player.fieldOfView = 90.0f;
   player.renderScale = 0.5f;  // how it is drawn, not how it plays
+  player.intro = false;       // what the replay opens on
   const std::vector<std::string> lines = vorn::playSettingLines(player);
-  EXPECT_EQ(lines, (std::vector<std::string>{"mouse_sensitivity = 2.0", "field_of_view = 90"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"mouse_sensitivity = 2.0", "field_of_view = 90", "intro = 0"}));
 
   Settings viewer;
   viewer.invertY = true;
@@ -440,6 +447,7 @@ TEST(SettingsFile, ARecordingKeepsTheSettingsOfPlay) {
   EXPECT_EQ(viewer.mouseSensitivity, 2.0f);
   EXPECT_EQ(viewer.fieldOfView, 90.0f);
   EXPECT_FALSE(viewer.invertY) << "the recorded run played with its default";
+  EXPECT_FALSE(viewer.intro);
   EXPECT_TRUE(viewer.sky) << "the viewer's own";
   EXPECT_NE(vorn::applyPlaySettingLines(viewer, {"sky = 1"}), "");
   EXPECT_NE(vorn::applyPlaySettingLines(viewer, {"field_of_view = 1000"}), "");
