@@ -3,10 +3,12 @@
 // game wrote, for the tests of both: made in place, told apart before and after a run,
 // and read without the test hanging when the game would wait on it.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +30,25 @@ inline std::string fileSnapshot(const std::filesystem::path& path) {
                      std::to_string(status.st_mtim.tv_nsec);
   if (S_ISLNK(status.st_mode)) shot += " -> " + std::filesystem::read_symlink(path).string();
   return shot;
+}
+
+// Runs `body` as a player who is not root. Root reads a file of mode 000, and the tests
+// run as root under CI: there `body` runs in a child process that has become the user
+// "nobody" first, and the child's failures fail the test.
+inline void asAPlayerWhoIsNotRoot(const std::function<void()>& body) {
+  if (geteuid() != 0) {
+    body();
+    return;
+  }
+  constexpr uid_t kNobody = 65534;
+  EXPECT_EXIT(
+      {
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) std::exit(2);
+        body();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "the case failed as the user nobody (status 2: could not become nobody)";
 }
 
 // Runs `read` (the game opening a player's file) and tells whether it finished without

@@ -126,16 +126,16 @@ TEST(BestScore, ADamagedFileStartsAfreshButOneTheGameCannotReadWholeIsLeftAsItIs
   for (const PlayersBest& c : cases) expectStartAndNewBest(c);
 }
 
-// Root reads a file of mode 000, so the case runs only for others: the table's link
-// that cannot be opened is the same failure for everyone.
+// A file of mode 000, read by a player who is not root (root may read it).
 TEST(BestScore, AFileThePlayerMayNotReadIsLeftAsItIs) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may read a file of mode 000";
-  expectStartAndNewBest({"mode 000",
-                         [](const fs::path& path) {
-                           std::ofstream(path) << "points = 3150\nseconds = 55\n";
-                           fs::permissions(path, fs::perms::none);
-                         },
-                         {std::string("best.txt cannot be read (PATH: Permission denied") + kLeft}, 0, false});
+  tm_test::asAPlayerWhoIsNotRoot([] {
+    expectStartAndNewBest({"mode 000",
+                           [](const fs::path& path) {
+                             std::ofstream(path) << "points = 3150\nseconds = 55\n";
+                             fs::permissions(path, fs::perms::none);
+                           },
+                           {std::string("best.txt cannot be read (PATH: Permission denied") + kLeft}, 0, false});
+  });
 }
 
 }  // namespace

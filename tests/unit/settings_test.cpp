@@ -357,18 +357,18 @@ TEST(SettingsFile, APlayersFileIsReadAsFarAsItCanBeAndNeverLostNorWaitedFor) {
   for (const PlayersFile& c : cases) expectStartAndChange(c);
 }
 
-// Root reads a file of mode 000, so the case runs only for others: the table's link
-// that cannot be opened is the same failure for everyone.
+// A file of mode 000, read by a player who is not root (root may read it).
 TEST(SettingsFile, AFileThePlayerMayNotReadIsLeftAsItIs) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may read a file of mode 000";
-  expectStartAndChange({"mode 000",
-                        [](const fs::path& path) {
-                          std::ofstream(path) << "volume = 0.2\n";
-                          fs::permissions(path, fs::perms::none);
-                        },
-                        {std::string("settings.ini cannot be read (PATH: Permission denied); using the defaults") +
-                         kNotKept},
-                        "", false});
+  tm_test::asAPlayerWhoIsNotRoot([] {
+    expectStartAndChange({"mode 000",
+                          [](const fs::path& path) {
+                            std::ofstream(path) << "volume = 0.2\n";
+                            fs::permissions(path, fs::perms::none);
+                          },
+                          {std::string("settings.ini cannot be read (PATH: Permission denied); using the defaults") +
+                           kNotKept},
+                          "", false});
+  });
 }
 
 // ---- --set, the screen's steps, recordings -------------------------------------------------
