@@ -96,7 +96,10 @@ std::string Image::readText(int x0, int y0, int x1, int y1, Rgb colour, int tole
   const std::string png = std::string(directory) + "/text.png";
   std::string text;
   if (mask.savePng(png) && runProgram({"convert", png, "-resize", "300%", png}) == 0)
-    runProgram({"tesseract", png, "-", "--psm", "7"}, &text);
+    // One thread: OpenMP's threads spin while they wait for each other, and on a busy
+    // machine (two games beside the test) that turns a read of a tenth of a second into
+    // many seconds, during which the game goes on.
+    runProgram({"tesseract", png, "-", "--psm", "7"}, &text, {{"OMP_THREAD_LIMIT", "1"}});
   std::error_code ignored;
   std::filesystem::remove_all(directory, ignored);
   const size_t first = text.find_first_not_of(" \n\f\t");
