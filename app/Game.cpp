@@ -15,7 +15,6 @@
 #include "app/SettingsScreen.h"
 #include "app/SharedMatch.h"
 #include "app/SharedPlay.h"
-#include "platform/GlfwPlatform.h"
 
 namespace vorn {
 
@@ -39,7 +38,7 @@ Settings settingsOfThisRun(const SettingsFile& file, const Invocation& invocatio
 
 }  // namespace
 
-int runGame(int argc, char** argv) {
+int runGame(int argc, char** argv, const WindowOpener& openWindow) {
   Invocation invocation = readInvocation(argc, argv);
   GameRecording recording(invocation);
   // A replay neither keeps the viewer's changes nor plays with their settings of play.
@@ -52,7 +51,7 @@ int runGame(int argc, char** argv) {
   windowSize.windowWidth = recording.launchOptions().windowWidth;
   windowSize.windowHeight = recording.launchOptions().windowHeight;
 
-  const std::unique_ptr<Platform> window = openGameWindow(recording.launchOptions());
+  const std::unique_ptr<Platform> window = openWindow(recording.launchOptions());
   Game game(recording.platformOver(*window));
   game.recording = &recording;
   game.shared = std::move(shared);

@@ -1,3 +1,4 @@
 #include "app/Game.h"
+#include "platform/GlfwPlatform.h"
 
-int main(int argc, char** argv) { return vorn::runGame(argc, argv); }
+int main(int argc, char** argv) { return vorn::runGame(argc, argv, vorn::openGameWindow); }

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <cctype>
+#include <csignal>
 #include <optional>
 #include <set>
 #include <thread>
 
 #include "support/GameSession.h"
+#include "support/GameSteps.h"
 #include "app/OverlayLayout.h"
 #include "base/Facts.h"
 #include "tests/autoplayer/ScreenReader.h"
@@ -351,8 +353,18 @@ TEST_F(GameTest, TheSpaceBarLiftsThePlayerOnlyNearTheGround) {
   EXPECT_EQ(game->waitForExit(Seconds(30)), 0);
 }
 
+// The whole countdown, in quarter-second frames by the stepped clock (tests/steppedclock):
+// held to a quarter of a second of real time while the test shoots and looks, then, once
+// the test signals, as fast as they are drawn, up to the countdown's last 15 seconds,
+// which run live, as do the lost screen and the next game. What is checked where:
+// - the stepped run: everything a player sees, as the test plays it;
+// - its recording, replayed by the game itself at the recorded pace: in step to the end
+//   (the points, the paint and the painted meshes every second and at the end; the
+//   console line for line), and the lost screen with the same summary, since the
+//   summary's seconds are the timer's answers, which no fingerprint holds.
 TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStartsAgain) {
   titleSequence = true;  // the lost screen's Enter leads to the title letters again
+  runner = {TM_STEPPED_CLOCK_BINARY, "--step", "0.25", "--paced", "--until", "185"};
   launchIntoGame();
   sleepFor(2.0);
   Image scored;
@@ -371,9 +383,9 @@ TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStarts
   ASSERT_GE(game->waitForExactLine("Frametime enabled!", Seconds(10)), 0);
 
   // The countdown runs out: the lost screen.
-  const Image lost = waitForScreen(
-      [](const Image& image) { return image.countNear(80, 250, 700, 302, {255, 255, 0}, 40) > 300; },
-      Seconds(260));
+  ASSERT_EQ(kill(game->pid(), SIGUSR1), 0);  // the stepped clock's frames, as fast as they are drawn
+  const auto showsLost = [](const Image& image) { return image.countNear(80, 250, 700, 302, {255, 255, 0}, 40) > 300; };
+  const Image lost = waitForScreen(showsLost, Seconds(260));
   ASSERT_GT(lost.width, 0) << "no result screen";
   saveScreenshot(lost, "lost");
   EXPECT_EQ(lost.readText(70, 250, 700, 310, {255, 255, 0}, 40), "Oh no you have lost...");
@@ -434,7 +446,22 @@ TEST_F(GameTest, AShotScoresThenTheCountdownRunsOutToTheLostScreenAndEnterStarts
   x->xdotool("mouseup 1");
 
   // Escape ends the program.
-  EXPECT_EQ(x->holdKeyUntilExit("Escape", *game, Seconds(30)), 0);
+  ASSERT_EQ(x->holdKeyUntilExit("Escape", *game, Seconds(30)), 0);
+  const std::vector<std::string> recorded = game->lines();
+
+  playRecording("--replay");
+  window = tm_test::awaitTitledWindow(*x, *game, Seconds(90));
+  ASSERT_NE(window, 0u);
+  // After the game's start, the first screen with a yellow line across the middle is
+  // the lost screen ("Press Enter to continue!" has one too).
+  ASSERT_GE(game->waitForLineStartingWith("Number of Culled Objects: ", Seconds(120)), 0) << game->transcript();
+  const Image replayedLost = waitForScreen(showsLost, Seconds(260));
+  ASSERT_GT(replayedLost.width, 0) << "the replay showed no result screen";
+  // A replay keeps no best game: no line of it below the summary.
+  EXPECT_EQ(replayedLost.readText(70, 250, 700, 310, {255, 255, 0}, 40), "Oh no you have lost...");
+  EXPECT_EQ(kScreen.lineText(replayedLost, vorn::resultSummaryTexts(0, 0.0, kWidth, kHeight).front()),
+            result->summary);
+  expectPlayedInStep(recorded);
 }
 
 }  // namespace

@@ -153,13 +153,10 @@ TEST_F(SoundTest, ASplatIsHeardFromTheSideWhereTheBallLanded) {
 // The won or lost screen's first line, yellow on the middle line.
 bool showsResult(const Image& image) { return image.countNear(80, 250, 700, 302, {255, 255, 0}, 40) > 300; }
 
-TEST_F(SoundTest, TheLastTenSecondsTickAndTheLostScreenPlaysItsJingleOnce) {
-  launchIntoGame({}, recording.environment());
-  ASSERT_GT(waitForScreen(showsResult, Seconds(260)).width, 0) << "no result screen";
-  const long end = listen(3.0) + framesOf(3.0);
-  const StereoSamples heard = recording.read(0, end);
-
-  // A whole game without a shot: its start, ten ticks, the jingle, and nothing else.
+// What a whole game without a shot sounds like, to the end of its lost screen's jingle
+// in `heard` (frames [0, end) of a recording): its start, ten ticks a second apart, the
+// jingle, and nothing else.
+void expectTheLastTenSecondsThenTheJingle(const StereoSamples& heard, long end) {
   const std::vector<Burst> sounds = tm_test::bursts(heard);
   ASSERT_EQ(sounds.size(), 12u) << timesOf(sounds);
   for (int tick = 1; tick <= 10; ++tick) {
@@ -174,7 +171,31 @@ TEST_F(SoundTest, TheLastTenSecondsTickAndTheLostScreenPlaysItsJingleOnce) {
   ASSERT_EQ(opening.size(), 1u);
   EXPECT_NEAR(secondsOf(opening.front().start - jingle.start), 0.0, 0.1);
   EXPECT_TRUE(tm_test::heldNotes(heard, vorn::assets::kWonOpeningHz, 0.15).empty());
-  EXPECT_EQ(tm_test::endWithEscape(*x, *game, window, Seconds(30)), 0);
+}
+
+// The countdown's first 185 seconds in quarter-second frames by the stepped clock
+// (tests/steppedclock), as fast as they are drawn; the rest, with every tick, and the
+// lost screen live, so that the ticks come a second apart. Heard twice: in the stepped
+// run, and in its recording replayed by the game itself at the recorded pace, which must
+// be in step to the end (state every second, console line for line): the game players
+// get plays the same sounds at the same times.
+TEST_F(SoundTest, TheLastTenSecondsTickAndTheLostScreenPlaysItsJingleOnce) {
+  runner = {TM_STEPPED_CLOCK_BINARY, "--step", "0.25", "--until", "185"};
+  launchIntoGame({}, recording.environment());
+  ASSERT_GT(waitForScreen(showsResult, Seconds(260)).width, 0) << "no result screen";
+  const long end = listen(3.0) + framesOf(3.0);
+  {
+    SCOPED_TRACE("the stepped run");
+    expectTheLastTenSecondsThenTheJingle(recording.read(0, end), end);
+  }
+  ASSERT_EQ(tm_test::endWithEscape(*x, *game, window, Seconds(30)), 0);
+  const std::vector<std::string> recorded = game->lines();
+
+  const SoundRecording replayed;
+  playRecording("--replay", replayed.environment());
+  expectPlayedInStep(recorded);
+  SCOPED_TRACE("the replay");
+  expectTheLastTenSecondsThenTheJingle(replayed.read(), replayed.frames());
 }
 
 TEST_F(SoundTest, WithoutADeviceTheGameSaysSoOnceAndPlaysOn) {

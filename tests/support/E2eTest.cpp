@@ -24,6 +24,10 @@ GameProcess& E2eTest::startGame(std::vector<std::string> arguments,
                                 std::map<std::string, std::string> environment) {
   GameProcess::Options options;
   options.arguments = titleSequence ? std::move(arguments) : skippingTheTitleSequence(std::move(arguments));
+  if (!runner.empty()) {
+    options.program = runner.front();
+    options.arguments.insert(options.arguments.begin(), runner.begin() + 1, runner.end());
+  }
   options.display = display->name();
   options.environment = std::move(environment);
   options.playerFolder = playerFolder;

@@ -15,8 +15,8 @@ class E2eTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts the game with `arguments` on this test's display, without the title sequence
-  // unless titleSequence says otherwise.
+  // Starts the game with `arguments` on this test's display (through the runner, if
+  // any), without the title sequence unless titleSequence says otherwise.
   GameProcess& startGame(std::vector<std::string> arguments = {},
                          std::map<std::string, std::string> environment = {});
   // Starts the game and waits for its window; fails the test when none appears.
@@ -24,6 +24,9 @@ class E2eTest : public ::testing::Test {
 
   // The test display's screen, WIDTHxHEIGHTxDEPTH: a fixture may set another before SetUp.
   std::string screen = XvfbDisplay::kScreen;
+  // What startGame() starts: empty, the game; else a program that runs the game and
+  // the options it takes before the game's arguments (the stepped clock's, say).
+  std::vector<std::string> runner;
   // Where the games started from here keep the player's settings and best game; empty:
   // each game a scratch folder of its own (see GameProcess::Options::playerFolder).
   std::string playerFolder;

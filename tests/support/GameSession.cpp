@@ -66,6 +66,24 @@ Window GameSession::launch(std::vector<std::string> arguments, std::map<std::str
   return window;
 }
 
+void GameSession::playRecording(const std::string& option, std::map<std::string, std::string> environment) {
+  runner.clear();
+  timedemo = option == "--timedemo";
+  startGame({option, recordingPath()}, std::move(environment));
+}
+
+void GameSession::expectPlayedInStep(const std::vector<std::string>& recorded) {
+  EXPECT_EQ(game->waitForExit(Seconds(300)), 0) << game->transcript();
+  std::vector<std::string> played = game->lines();
+  if (timedemo) {
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back().rfind("timedemo: ", 0), 0u) << played.back();
+    std::cout << played.back() << std::endl;
+    played.pop_back();
+  }
+  EXPECT_EQ(played, recorded);
+}
+
 Image GameSession::waitForScreen(const std::function<bool(const Image&)>& shows, Seconds timeout) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout);

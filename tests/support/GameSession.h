@@ -35,6 +35,15 @@ class GameSession : public E2eTest {
   // launch() + waitForPressEnter() + enterGame(); fails the test if any step fails.
   void launchIntoGame(std::vector<std::string> arguments = {}, std::map<std::string, std::string> environment = {});
 
+  // The game itself (never the runner) plays back the recording launch() made, with
+  // `environment` added to the test's: `option` is --replay (at the recorded pace, in a
+  // window of the recorded size) or --timedemo (as fast as frames are drawn).
+  void playRecording(const std::string& option, std::map<std::string, std::string> environment = {});
+  // Waits for the playback's end and checks that it was in step with the recording:
+  // status 0, no line of its own (an out-of-step line would be one), and the recorded
+  // run's console lines `recorded`, line for line; a timedemo's line after them.
+  void expectPlayedInStep(const std::vector<std::string>& recorded);
+
   Image screenshot() { return x->capture(window); }
   // Waits until the game has been through a whole second of its own: the once-a-second
   // culled-count line twice.
@@ -57,6 +66,7 @@ class GameSession : public E2eTest {
   void keepRecordingOfAFailure();
   std::string recordingFolder;
   std::string recording;
+  bool timedemo = false;  // the playback is a timedemo
 };
 
 }  // namespace tm_test
