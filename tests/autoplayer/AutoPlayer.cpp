@@ -155,12 +155,7 @@ class Player {
   // alone may), and the game enters once one runs, maybe before Enter went down: Enter
   // is held, 1.5 s at a time, until a game line comes, as long as a person would wait.
   // The pointer stays in the window's centre, where it went on the title.
-  // With waitFor, Enter waits until the game has said that player joined, as a person
-  // waits for a friend: a match started alone would be played alone.
   bool holdEnterUntilAMatchRuns() {
-    if (!options_.waitFor.empty() &&
-        game_->waitForExactLine(options_.waitFor + " joined", Seconds(300)) < 0)
-      return say(options_.waitFor + " never joined");
     for (int hold = 0; hold < 400 && game_->running(); ++hold) {
       x_->keyDown("Return");
       const int line = game_->waitForLineStartingWith(kGameLine, Seconds(1.5));

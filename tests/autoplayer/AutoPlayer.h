@@ -27,7 +27,6 @@ struct Options {
   std::string recordFile;     // the game records itself into this file (--record); empty: no recording
   std::string join;           // a match server's ADDRESS[:PORT] to play a shared match on; empty: alone
   std::string name;           // the player's name in a shared match; empty: the game's own choice
-  std::string waitFor;        // in a shared match, Enter only once this player has joined; empty: at once
   std::string playerFolder;   // the game's settings and best scores (see GameProcess); empty: a scratch one
   std::vector<std::string> gameSettings;  // "key=value", each given to the game as --set key=value
   int width = 800;

@@ -48,8 +48,6 @@ const std::vector<ValueOption>& valueOptions() {
        [](autoplayer::Options& o, const std::string& v) { return !(o.join = v).empty(); }},
       {"--name", "NAME", "the player's name in a shared match (the game's --name; needs --join)",
        [](autoplayer::Options& o, const std::string& v) { return !(o.name = v).empty(); }},
-      {"--wait-for", "NAME", "in a shared match, start it only once NAME has joined (needs --join)",
-       [](autoplayer::Options& o, const std::string& v) { return !(o.waitFor = v).empty(); }},
       {"--set", "KEY=VALUE",
        "a setting for the game, as often as needed (the game's --set): intro=0 skips the title sequence",
        [](autoplayer::Options& o, const std::string& v) {
@@ -102,7 +100,6 @@ int main(int argc, char** argv) {
   }
   // The game refuses a name without a match to take it to.
   if (!options.name.empty() && options.join.empty()) return commandLineError("option '--name' needs '--join'");
-  if (!options.waitFor.empty() && options.join.empty()) return commandLineError("option '--wait-for' needs '--join'");
   const autoplayer::Result result = autoplayer::play(options);
   std::cout << "[autoplayer] " << (result.won ? "won" : "did not win") << " in " << result.seconds
             << " s; shots " << result.shots << ", missed " << result.missed << ", lost turns " << result.lostTurns

@@ -54,7 +54,6 @@ TEST(AutoPlayerCommandTest, AnUnknownOptionOrAMissingValueIsAnErrorWithStatus1) 
                         Case{{"--display"}, "option '--display' needs a value (:N)"},
                         Case{{"--screenshots", "/tmp/x", "--game"}, "option '--game' needs a value (BINARY)"},
                         Case{{"--set", "intro"}, "option '--set' cannot take 'intro' (KEY=VALUE)"},
-                        Case{{"--wait-for", "Ben"}, "option '--wait-for' needs '--join'"},
                         Case{{"help"}, "unknown option 'help'"}}) {
     GameProcess run(autoplayerWith(c.arguments));
     EXPECT_EQ(run.waitForExit(Seconds(30)), 1) << c.message;

@@ -127,9 +127,6 @@ TEST(SharedMatch, TwoAutomatedPlayersPlayAMatchToItsEndAndAgreeOnTheFinalTable) 
     options.program = TM_AUTOPLAYER_BINARY;
     options.arguments = {"--join", "127.0.0.1:" + std::to_string(port), "--name", name, "--screenshots",
                          folder + "/" + name, "--set", "intro=0"};
-    // The first starts the match only once the second is in: without the title sequence
-    // it would otherwise be on Press Enter before a busy machine has the second joined.
-    if (name == names.front()) options.arguments.insert(options.arguments.end(), {"--wait-for", names.back()});
     options.display.clear();  // each starts a private display of its own
     players.push_back(std::make_unique<GameProcess>(options));
     // One game starting at a time: a busy machine brings each to its title sooner.
