@@ -125,8 +125,11 @@ TEST(SharedMatch, TwoAutomatedPlayersPlayAMatchToItsEndAndAgreeOnTheFinalTable) 
   for (const std::string& name : names) {
     GameProcess::Options options;
     options.program = TM_AUTOPLAYER_BINARY;
+    // Both keep the title sequence: without it the first player starts the match the
+    // moment it can, and on a busy machine the second either joins a match already under
+    // way or misses its end and plays the next one alone.
     options.arguments = {"--join", "127.0.0.1:" + std::to_string(port), "--name", name, "--screenshots",
-                         folder + "/" + name, "--set", "intro=0"};
+                         folder + "/" + name};
     options.display.clear();  // each starts a private display of its own
     players.push_back(std::make_unique<GameProcess>(options));
     // One game starting at a time: a busy machine brings each to its title sooner.
