@@ -317,9 +317,7 @@ SettingsFile::SettingsFile(std::string path, bool keepingChanges, std::ostream& 
 
 void SettingsFile::keep(const SettingInfo& setting, const Settings& current) {
   copySetting(setting, current, fileSettings);
-  const bool known = std::any_of(changed.begin(), changed.end(),
-                                 [&](const SettingInfo* other) { return std::string_view(other->key) == setting.key; });
-  if (!known) changed.push_back(&setting);
+  if (std::find(changed.begin(), changed.end(), &setting) == changed.end()) changed.push_back(&setting);
   if (!keepChanges) return;
   // The file as it is now, so that what the player has changed in it meanwhile stays too.
   const FileRead file = readSmallFile(filePath, kMaxFileBytes);

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchDir.h"
+
 namespace tm_test {
 
 // What is at `path`, as far as a write could change it: the kind and permissions, the
@@ -108,5 +110,35 @@ inline void makeFolder(const std::filesystem::path& path) { std::filesystem::cre
 inline void makeLinkToItself(const std::filesystem::path& path) {
   std::filesystem::create_symlink(path.filename(), path);
 }
+
+// A player's file made by `make` in a scratch folder of its own, at
+// "<scratch>/teblin-marquo/<fileName>", and what it was before the game met it.
+class PlayersFileAt {
+ public:
+  PlayersFileAt(const std::string& fileName, const FileMaker& make)
+      : scratch_("tm-players-file"), path_(scratch_.path() / "teblin-marquo" / fileName) {
+    std::filesystem::create_directories(path_.parent_path());
+    make(path_);
+    before_ = fileSnapshot(path_);
+    kind_ = std::filesystem::symlink_status(path_).type();
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+  // After the game: the same kind of file at the path (a link is still a link), no new
+  // file left unrenamed, and, unless the game may have `written` it, the file untouched.
+  void expectKeptItsPlace(bool written) const {
+    EXPECT_EQ(std::filesystem::symlink_status(path_).type(), kind_) << "the file was replaced by another kind";
+    if (!written) {
+      EXPECT_EQ(fileSnapshot(path_), before_) << "a file the game could not read whole was changed";
+    }
+    EXPECT_TRUE(newFilesLeft(scratch_.path()).empty());
+  }
+
+ private:
+  ScratchDir scratch_;
+  std::filesystem::path path_;
+  std::string before_;
+  std::filesystem::file_type kind_{};
+};
 
 }  // namespace tm_test

@@ -77,32 +77,25 @@ struct PlayersBest {
 // file not touched at all.
 void expectStartAndNewBest(const PlayersBest& c) {
   SCOPED_TRACE(c.what);
-  const tm_test::ScratchDir scratch("tm-best-test");
-  const fs::path path = scratch.path() / "teblin-marquo" / "best.txt";
-  fs::create_directories(path.parent_path());
-  c.make(path);
-  const std::string before = tm_test::fileSnapshot(path);
-  const fs::file_type kind = fs::symlink_status(path).type();
+  const tm_test::PlayersFileAt file("best.txt", c.make);
+  const fs::path& path = file.path();
 
   std::ostringstream console;
-  std::unique_ptr<vorn::BestScoreFile> file;
+  std::unique_ptr<vorn::BestScoreFile> best;
   EXPECT_TRUE(tm_test::finishesWithoutWaiting(
-      path, [&] { file = std::make_unique<vorn::BestScoreFile>(path.string(), console); }))
+      path, [&] { best = std::make_unique<vorn::BestScoreFile>(path.string(), console); }))
       << "reading the file waited";
-  EXPECT_EQ(file->best() ? file->best()->points : 0, c.points);
-  EXPECT_TRUE(file->offer({3200, 60}));
-  EXPECT_TRUE(file->offer({3200, 59}));
-  EXPECT_EQ(file->best()->seconds, 59) << "the run's best, kept or not";
+  EXPECT_EQ(best->best() ? best->best()->points : 0, c.points);
+  EXPECT_TRUE(best->offer({3200, 60}));
+  EXPECT_TRUE(best->offer({3200, 59}));
+  EXPECT_EQ(best->best()->seconds, 59) << "the run's best, kept or not";
 
   EXPECT_EQ(tm_test::consoleLines(console.str()), tm_test::linesAbout(path, c.said));
-  EXPECT_EQ(fs::symlink_status(path).type(), kind) << "the file was replaced by another kind";
+  file.expectKeptItsPlace(c.kept);
   if (c.kept) {
     std::ostringstream again;
     EXPECT_EQ(vorn::BestScoreFile(path.string(), again).best()->seconds, 59);
-  } else {
-    EXPECT_EQ(tm_test::fileSnapshot(path), before) << "a file the game could not read whole was changed";
   }
-  EXPECT_TRUE(tm_test::newFilesLeft(scratch.path()).empty());
 }
 
 const char* const kLeft = "); the best game starts afresh and is not kept this run, so that the file stays as it is";

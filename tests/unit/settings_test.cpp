@@ -286,33 +286,26 @@ void expectSameSettings(const Settings& got, const Settings& expected) {
 // with every other setting, or the file is not touched at all.
 void expectStartAndChange(const PlayersFile& c) {
   SCOPED_TRACE(c.what);
-  const tm_test::ScratchDir scratch("tm-settings-test");
-  const fs::path path = scratch.path() / "teblin-marquo" / "settings.ini";
-  fs::create_directories(path.parent_path());
-  c.make(path);
-  const std::string before = tm_test::fileSnapshot(path);
-  const fs::file_type kind = fs::symlink_status(path).type();
+  const tm_test::PlayersFileAt file("settings.ini", c.make);
+  const fs::path& path = file.path();
 
   std::ostringstream console;
-  std::unique_ptr<vorn::SettingsFile> file;
+  std::unique_ptr<vorn::SettingsFile> settings;
   EXPECT_TRUE(tm_test::finishesWithoutWaiting(
-      path, [&] { file = std::make_unique<vorn::SettingsFile>(path.string(), true, console); }))
+      path, [&] { settings = std::make_unique<vorn::SettingsFile>(path.string(), true, console); }))
       << "reading the file waited";
-  expectSameSettings(file->settings(), settingsOf(c.read));
-  Settings current = file->settings();
+  expectSameSettings(settings->settings(), settingsOf(c.read));
+  Settings current = settings->settings();
   current.sky = true;
-  file->keep(*vorn::findSetting("sky"), current);
-  file->keep(*vorn::findSetting("sky"), current);
+  settings->keep(*vorn::findSetting("sky"), current);
+  settings->keep(*vorn::findSetting("sky"), current);
 
   EXPECT_EQ(tm_test::consoleLines(console.str()), tm_test::linesAbout(path, c.said));
-  EXPECT_EQ(fs::symlink_status(path).type(), kind) << "the file was replaced by another kind";
+  file.expectKeptItsPlace(c.kept);
   if (c.kept) {
     expectSameSettings(vorn::readSettingsText(fileText(path), "settings.ini").settings, current);
     EXPECT_EQ(fileText(path), c.keptText);
-  } else {
-    EXPECT_EQ(tm_test::fileSnapshot(path), before) << "a file the game could not read whole was changed";
   }
-  EXPECT_TRUE(tm_test::newFilesLeft(scratch.path()).empty());
 }
 
 const char* const kNotKept = ". Changes will not be kept this run, so that the file stays as it is";
